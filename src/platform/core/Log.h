@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* logLevelName(LogLevel level);
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+// The engine log. Texts are written exactly as given (no prefix, no timestamp) because game
+// code and scenarios compare them verbatim. Every line is kept so tests and `expect log` can
+// ask whether a line was logged; sinks (stderr, transcript) see each line as it is written.
+class Log {
+public:
+    using Sink = std::function<void(const LogLine&)>;
+
+    static void info(std::string_view text);
+    static void warning(std::string_view text);
+    static void error(std::string_view text);
+    static void write(LogLevel level, std::string_view text);
+
+    // Lines logged since the last clear(), oldest first.
+    static const std::vector<LogLine>& lines();
+    static bool contains(std::string_view text);
+    static void clear();
+
+    // Returns an id for removeSink(). Sinks are called on the thread that logs.
+    static int addSink(Sink sink);
+    static void removeSink(int id);
+    // Whether lines also go to stderr (off by default in tests).
+    static void setEcho(bool on);
+};
+
+}  // namespace platform

@@ -1,0 +1,487 @@
+#pragma once
+
+#include "platform/core/Asset.h"
+#include "platform/core/Color.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Object.h"
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// The argument of a bound method: none, or one int, float, bool or text.
+using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
+enum class ArgKind { None, Int, Float, Bool, String };
+const char* argKindName(ArgKind kind);
+
+// What a loader offers while it reads field values.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    // An object by '/'-path; null with `error` set when there is none.
+    virtual SceneObject* resolveObject(const std::string& path, std::string& error) = 0;
+    virtual std::shared_ptr<Asset> resolveAsset(const std::string& kind, const std::string& name,
+                                                std::string& error) = 0;
+};
+
+// Maps an object of a copied subtree to its copy; anything outside maps to itself.
+using Remap = std::function<SceneObject*(SceneObject*)>;
+
+enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Vec4, Color, Enum, ObjectRef, ComponentRef, Asset, Array, Record };
+
+// How one C++ type is read from a scene file, shown for inspection and copied by instantiate.
+struct TypeDesc {
+    FieldKind kind;
+    std::string name;  // "float", "Vector3", the enum, record, component or asset kind
+    const TypeDesc* element = nullptr;
+    // Returns an error text, empty on success.
+    std::function<std::string(void* dst, const nlohmann::json& value, FieldContext& ctx)> read;
+    std::function<nlohmann::json(const void* src)> write;
+    std::function<void(void* dst, const void* src, const Remap& remap)> copy;
+};
+
+struct FieldInfo {
+    std::string name;
+    const TypeDesc* type;
+    std::function<void*(void* owner)> address;  // owner: the component or record
+};
+
+struct MethodInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    bool isStatic = false;
+    std::function<void(Component* self, const MethodArg& arg)> call;
+};
+
+// A member shown to `expect value` and tests: runtime fields and class-wide statics.
+struct InspectInfo {
+    std::string name;
+    bool isStatic = false;
+    std::function<nlohmann::json(const Component* self)> read;  // self null for statics
+};
+
+class Schema {
+public:
+    std::string name;
+    std::type_index type = std::type_index(typeid(void));
+    std::string baseName;
+    std::function<std::unique_ptr<Component>()> factory;
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    std::vector<InspectInfo> inspect;
+
+    const FieldInfo* findField(std::string_view n) const;
+    const MethodInfo* findMethod(std::string_view n) const;
+    const InspectInfo* findInspect(std::string_view n) const;
+    // This schema, then its bases.
+    std::vector<const Schema*> chain() const;
+};
+
+struct RecordSchema {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* findField(std::string_view n) const;
+};
+
+struct EnumInfo {
+    std::string name;
+    std::vector<std::pair<std::string, int>> values;
+};
+
+// Every component type, record type and enumeration the scenes may name. Process-wide:
+// schemas are static knowledge; class-wide statics registered here are reset per run.
+class Registry {
+public:
+    static Registry& global();
+
+    template <class T>
+    class ComponentBuilder;
+    template <class T>
+    class RecordBuilder;
+
+    template <class T>
+    ComponentBuilder<T> component(std::string name);
+    template <class T>
+    RecordBuilder<T> record(std::string name);
+    template <class E>
+    void enumeration(std::string name, std::vector<std::pair<std::string, E>> values);
+
+    const Schema* find(std::string_view name) const;
+    const Schema* find(std::type_index type) const;
+    const Schema* schemaOf(const Component& c) const;
+    const RecordSchema* findRecord(std::type_index type) const;
+    const EnumInfo* findEnum(std::type_index type) const;
+    std::vector<std::string> componentNames() const;
+
+    // Creates a registered component by type name; null when unknown.
+    std::unique_ptr<Component> create(std::string_view typeName) const;
+    // Calls a bound method (with its base schemas' methods); returns false when the type has
+    // no method of that name or the argument does not fit.
+    bool call(Component& c, std::string_view method, const MethodArg& arg = {}) const;
+    // Finds a method on c's schema chain.
+    const MethodInfo* method(const Component& c, std::string_view name) const;
+    const FieldInfo* field(const Component& c, std::string_view name) const;
+    const InspectInfo* inspect(const Component& c, std::string_view name) const;
+    const InspectInfo* inspectStatic(std::string_view typeName, std::string_view member) const;
+
+    // Restores every registered static to its value at registration and runs reset hooks.
+    void resetStatics();
+    void onReset(std::function<void()> fn) { resets_.push_back(std::move(fn)); }
+
+    // The schema name for a C++ type, or its demangled name when unregistered.
+    std::string nameOf(std::type_index type) const;
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<Schema>> byName_;
+    std::unordered_map<std::type_index, Schema*> byType_;
+    std::unordered_map<std::type_index, std::unique_ptr<RecordSchema>> records_;
+    std::unordered_map<std::type_index, std::unique_ptr<EnumInfo>> enums_;
+    std::vector<std::function<void()>> resets_;
+
+    Schema& addSchema(std::string name, std::type_index type);
+    RecordSchema& addRecord(std::string name, std::type_index type);
+    void addEnum(std::type_index type, EnumInfo info);
+};
+
+std::string demangle(const char* mangled);
+
+// ---- type descriptions -----------------------------------------------------------------
+
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    using Target = T;
+};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {
+    using Element = T;
+};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+    using Element = T;
+};
+
+namespace detail {
+const TypeDesc* intDesc();
+const TypeDesc* floatDesc();
+const TypeDesc* boolDesc();
+const TypeDesc* stringDesc();
+const TypeDesc* vec2Desc();
+const TypeDesc* vec3Desc();
+const TypeDesc* vec4Desc();
+const TypeDesc* colorDesc();
+const TypeDesc* objectRefDesc();
+TypeDesc* makeEnumDesc(std::type_index type, size_t size);
+TypeDesc* makeComponentRefDesc(std::type_index type, std::function<Component*(SceneObject&)> pick);
+TypeDesc* makeAssetDesc(std::string kind);
+TypeDesc* makeRecordDesc(std::type_index type);
+std::string typeMismatch(const char* expected, const nlohmann::json& got);
+}  // namespace detail
+
+template <class T>
+const TypeDesc* typeDesc();
+
+template <class T>
+const TypeDesc* makeVectorDesc() {
+    using E = typename IsVector<T>::Element;
+    static TypeDesc desc = [] {
+        TypeDesc d;
+        d.kind = FieldKind::Array;
+        d.element = typeDesc<E>();
+        d.name = "array of " + d.element->name;
+        d.read = [](void* dst, const nlohmann::json& v, FieldContext& ctx) -> std::string {
+            if (!v.is_array()) return detail::typeMismatch("an array", v);
+            auto& out = *static_cast<T*>(dst);
+            out.clear();
+            out.resize(v.size());
+            const TypeDesc* el = typeDesc<E>();
+            for (size_t i = 0; i < v.size(); ++i) {
+                std::string err = el->read(&out[i], v[i], ctx);
+                if (!err.empty()) return "[" + std::to_string(i) + "]: " + err;
+            }
+            return {};
+        };
+        d.write = [](const void* src) {
+            nlohmann::json arr = nlohmann::json::array();
+            const TypeDesc* el = typeDesc<E>();
+            for (auto& e : *static_cast<const T*>(src)) arr.push_back(el->write(&e));
+            return arr;
+        };
+        d.copy = [](void* dst, const void* src, const Remap& remap) {
+            auto& out = *static_cast<T*>(dst);
+            auto& in = *static_cast<const T*>(src);
+            out.clear();
+            out.resize(in.size());
+            const TypeDesc* el = typeDesc<E>();
+            for (size_t i = 0; i < in.size(); ++i) el->copy(&out[i], &in[i], remap);
+        };
+        return d;
+    }();
+    return &desc;
+}
+
+template <class T>
+const TypeDesc* typeDesc() {
+    if constexpr (std::is_same_v<T, int>) {
+        return detail::intDesc();
+    } else if constexpr (std::is_same_v<T, float>) {
+        return detail::floatDesc();
+    } else if constexpr (std::is_same_v<T, bool>) {
+        return detail::boolDesc();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return detail::stringDesc();
+    } else if constexpr (std::is_same_v<T, glm::vec2>) {
+        return detail::vec2Desc();
+    } else if constexpr (std::is_same_v<T, glm::vec3>) {
+        return detail::vec3Desc();
+    } else if constexpr (std::is_same_v<T, glm::vec4>) {
+        return detail::vec4Desc();
+    } else if constexpr (std::is_same_v<T, Color>) {
+        return detail::colorDesc();
+    } else if constexpr (std::is_enum_v<T>) {
+        static const TypeDesc* d = detail::makeEnumDesc(std::type_index(typeid(T)), sizeof(T));
+        return d;
+    } else if constexpr (IsRef<T>::value) {
+        using Target = typename IsRef<T>::Target;
+        if constexpr (std::is_same_v<Target, SceneObject>) {
+            return detail::objectRefDesc();
+        } else {
+            static_assert(std::is_base_of_v<Component, Target>, "Ref fields point at objects or components");
+            static const TypeDesc* d = detail::makeComponentRefDesc(
+                std::type_index(typeid(Target)),
+                [](SceneObject& o) -> Component* { return o.getComponent<Target>(); });
+            return d;
+        }
+    } else if constexpr (IsVector<T>::value) {
+        return makeVectorDesc<T>();
+    } else if constexpr (IsSharedPtr<T>::value) {
+        using A = typename IsSharedPtr<T>::Element;
+        static_assert(std::is_base_of_v<Asset, A>, "shared_ptr fields hold assets");
+        static const TypeDesc* d = [] {
+            TypeDesc* desc = detail::makeAssetDesc(A::kKind);
+            desc->read = [](void* dst, const nlohmann::json& v, FieldContext& ctx) -> std::string {
+                auto& out = *static_cast<std::shared_ptr<A>*>(dst);
+                if (v.is_null()) {
+                    out.reset();
+                    return {};
+                }
+                if (!v.is_string()) return detail::typeMismatch("an asset name", v);
+                std::string err;
+                auto asset = ctx.resolveAsset(A::kKind, v.get<std::string>(), err);
+                if (!asset) return err;
+                out = std::dynamic_pointer_cast<A>(asset);
+                if (!out) return std::string("'") + v.get<std::string>() + "' is not a " + A::kKind;
+                return {};
+            };
+            desc->write = [](const void* src) -> nlohmann::json {
+                auto& p = *static_cast<const std::shared_ptr<A>*>(src);
+                return p ? nlohmann::json(p->name) : nlohmann::json(nullptr);
+            };
+            desc->copy = [](void* dst, const void* src, const Remap&) {
+                *static_cast<std::shared_ptr<A>*>(dst) = *static_cast<const std::shared_ptr<A>*>(src);
+            };
+            return desc;
+        }();
+        return d;
+    } else {
+        static_assert(std::is_class_v<T>, "unsupported field type");
+        static const TypeDesc* d = detail::makeRecordDesc(std::type_index(typeid(T)));
+        return d;
+    }
+}
+
+template <class R>
+std::function<void(void*, const void*, const Remap&)> recordCopier();
+
+// ---- builders --------------------------------------------------------------------------
+
+namespace detail {
+template <class T>
+struct ArgOf;
+template <>
+struct ArgOf<int> {
+    static constexpr ArgKind kind = ArgKind::Int;
+};
+template <>
+struct ArgOf<float> {
+    static constexpr ArgKind kind = ArgKind::Float;
+};
+template <>
+struct ArgOf<bool> {
+    static constexpr ArgKind kind = ArgKind::Bool;
+};
+template <>
+struct ArgOf<std::string> {
+    static constexpr ArgKind kind = ArgKind::String;
+};
+
+template <class A>
+A argAs(const MethodArg& arg) {
+    using D = std::decay_t<A>;
+    if constexpr (std::is_same_v<D, std::string>) {
+        if (auto* s = std::get_if<std::string>(&arg)) return *s;
+        return {};
+    } else {
+        if (auto* v = std::get_if<D>(&arg)) return *v;
+        if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
+        if (auto* f = std::get_if<float>(&arg)) return static_cast<D>(*f);
+        if (auto* b = std::get_if<bool>(&arg)) return static_cast<D>(*b);
+        return D{};
+    }
+}
+}  // namespace detail
+
+template <class T>
+class Registry::ComponentBuilder {
+public:
+    ComponentBuilder(Registry& r, Schema& s) : registry_(r), schema_(s) {}
+
+    // A field set in the scene and copied by instantiate.
+    template <class C, class M>
+    ComponentBuilder& field(std::string name, M C::*member) {
+        static_assert(std::is_base_of_v<C, T>);
+        schema_.fields.push_back(FieldInfo{
+            name, typeDesc<M>(), [member](void* owner) -> void* {
+                return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
+            }});
+        inspectMember(name, member);
+        return *this;
+    }
+    // A runtime member shown to inspection but not set from scenes.
+    template <class C, class M>
+    ComponentBuilder& member(std::string name, M C::*member) {
+        inspectMember(std::move(name), member);
+        return *this;
+    }
+    // Any value computed from the component, for inspection.
+    ComponentBuilder& inspect(std::string name, std::function<nlohmann::json(const T&)> read) {
+        schema_.inspect.push_back(InspectInfo{std::move(name), false, [read](const Component* self) {
+                                                  return read(*static_cast<const T*>(self));
+                                              }});
+        return *this;
+    }
+    // A class-wide static: inspectable, and reset to its present value before every run.
+    template <class M>
+    ComponentBuilder& statik(std::string name, M* address) {
+        M initial = *address;
+        registry_.onReset([address, initial] { *address = initial; });
+        schema_.inspect.push_back(InspectInfo{std::move(name), true, [address](const Component*) {
+                                                  return typeDesc<M>()->write(address);
+                                              }});
+        return *this;
+    }
+
+    template <class C>
+    ComponentBuilder& method(std::string name, void (C::*fn)()) {
+        schema_.methods.push_back(MethodInfo{std::move(name), ArgKind::None, false,
+                                             [fn](Component* self, const MethodArg&) {
+                                                 (static_cast<T*>(self)->*fn)();
+                                             }});
+        return *this;
+    }
+    template <class C, class A>
+    ComponentBuilder& method(std::string name, void (C::*fn)(A)) {
+        using D = std::decay_t<A>;
+        schema_.methods.push_back(MethodInfo{std::move(name), detail::ArgOf<D>::kind, false,
+                                             [fn](Component* self, const MethodArg& arg) {
+                                                 (static_cast<T*>(self)->*fn)(detail::argAs<D>(arg));
+                                             }});
+        return *this;
+    }
+    ComponentBuilder& method(std::string name, void (*fn)()) {
+        schema_.methods.push_back(
+            MethodInfo{std::move(name), ArgKind::None, true, [fn](Component*, const MethodArg&) { fn(); }});
+        return *this;
+    }
+    template <class A>
+    ComponentBuilder& method(std::string name, void (*fn)(A)) {
+        using D = std::decay_t<A>;
+        schema_.methods.push_back(MethodInfo{std::move(name), detail::ArgOf<D>::kind, true,
+                                             [fn](Component*, const MethodArg& arg) { fn(detail::argAs<D>(arg)); }});
+        return *this;
+    }
+    // A method with a body given here (adapters, renamed operations).
+    ComponentBuilder& action(std::string name, std::function<void(T&)> fn) {
+        schema_.methods.push_back(MethodInfo{std::move(name), ArgKind::None, false,
+                                             [fn](Component* self, const MethodArg&) { fn(*static_cast<T*>(self)); }});
+        return *this;
+    }
+    template <class B>
+    ComponentBuilder& base() {
+        static_assert(std::is_base_of_v<B, T>);
+        schema_.baseName = registry_.nameOf(std::type_index(typeid(B)));
+        return *this;
+    }
+
+private:
+    template <class C, class M>
+    void inspectMember(std::string name, M C::*member) {
+        schema_.inspect.push_back(InspectInfo{std::move(name), false, [member](const Component* self) {
+                                                  return typeDesc<M>()->write(&(static_cast<const T*>(self)->*member));
+                                              }});
+    }
+    Registry& registry_;
+    Schema& schema_;
+};
+
+template <class T>
+class Registry::RecordBuilder {
+public:
+    explicit RecordBuilder(RecordSchema& s) : schema_(s) {}
+    template <class M>
+    RecordBuilder& field(std::string name, M T::*member) {
+        schema_.fields.push_back(FieldInfo{name, typeDesc<M>(), [member](void* owner) -> void* {
+                                               return &(static_cast<T*>(owner)->*member);
+                                           }});
+        return *this;
+    }
+
+private:
+    RecordSchema& schema_;
+};
+
+template <class T>
+Registry::ComponentBuilder<T> Registry::component(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    Schema& s = addSchema(std::move(name), std::type_index(typeid(T)));
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+        s.factory = [] { return std::unique_ptr<Component>(new T()); };
+    }
+    return ComponentBuilder<T>(*this, s);
+}
+
+template <class T>
+Registry::RecordBuilder<T> Registry::record(std::string name) {
+    RecordSchema& s = addRecord(std::move(name), std::type_index(typeid(T)));
+    return RecordBuilder<T>(s);
+}
+
+template <class E>
+void Registry::enumeration(std::string name, std::vector<std::pair<std::string, E>> values) {
+    static_assert(std::is_enum_v<E>);
+    EnumInfo info;
+    info.name = std::move(name);
+    for (auto& [n, v] : values) info.values.emplace_back(n, static_cast<int>(v));
+    addEnum(std::type_index(typeid(E)), std::move(info));
+}
+
+// Copies every scene-set field of `src` into `dst` (same type), remapping references.
+void copyFields(const Schema& schema, Component& dst, const Component& src, const Remap& remap);
+
+}  // namespace platform
