@@ -401,7 +401,9 @@ void Engine::loadScene(int buildIndex, LoadSceneMode mode) {
     loadScene(buildList_[static_cast<size_t>(buildIndex)], mode);
 }
 
-void Engine::unloadSceneAsync(const std::string& name) { sceneOps_.push_back({SceneOp::Unload, name, LoadSceneMode::Additive}); }
+void Engine::unloadSceneAsync(const std::string& name) {
+    sceneOps_.push_back({SceneOp::Unload, name, LoadSceneMode::Additive});
+}
 
 Scene* Engine::sceneByName(std::string_view name) const {
     for (auto& s : scenes_)

@@ -40,8 +40,8 @@ private:
 };
 
 struct EngineConfig {
-    std::string dataDir;          // preferences, analytics, ads outcomes
-    std::string contentDir;       // holds scenes/ and assets/
+    std::string dataDir;     // preferences, analytics, ads outcomes
+    std::string contentDir;  // holds scenes/ and assets/
     uint64_t seed = 1;
     double frameTime = 1.0 / 60.0;  // headless frame length
     int screenWidth = 1920;

@@ -23,9 +23,12 @@ LogState& state() {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "info";
 }
@@ -54,8 +57,7 @@ const std::vector<LogLine>& Log::lines() { return state().lines; }
 bool Log::contains(std::string_view text) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
-    return std::any_of(s.lines.begin(), s.lines.end(),
-                       [&](const LogLine& l) { return l.text == text; });
+    return std::any_of(s.lines.begin(), s.lines.end(), [&](const LogLine& l) { return l.text == text; });
 }
 
 void Log::clear() {

@@ -85,8 +85,10 @@ void Transform::setSiblingIndex(int index) {
         int clamped = std::clamp(index, 0, static_cast<int>(list.size()));
         list.insert(list.begin() + clamped, item);
     };
-    if (parent_) move(parent_->children_, this);
-    else if (Scene* s = owner_.scene()) move(s->roots_, &owner_);
+    if (parent_)
+        move(parent_->children_, this);
+    else if (Scene* s = owner_.scene())
+        move(s->roots_, &owner_);
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
@@ -186,8 +188,10 @@ glm::vec3 Transform::position() const {
 }
 
 void Transform::setPosition(const glm::vec3& p) {
-    if (!parent_) localPosition_ = p;
-    else localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.f));
+    if (!parent_)
+        localPosition_ = p;
+    else
+        localPosition_ = glm::vec3(parent_->worldToLocalMatrix() * glm::vec4(p, 1.f));
     touch();
 }
 
@@ -243,11 +247,9 @@ void SceneObject::refreshActive() {
     if (now) {
         // Parent first: its Awake/OnEnable run before its children's.
         engine_.objectActivated(*this);
-        for (size_t i = 0; i < transform_.children_.size(); ++i)
-            transform_.children_[i]->owner_.refreshActive();
+        for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->owner_.refreshActive();
     } else {
-        for (size_t i = 0; i < transform_.children_.size(); ++i)
-            transform_.children_[i]->owner_.refreshActive();
+        for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->owner_.refreshActive();
         engine_.objectDeactivated(*this);
     }
 }

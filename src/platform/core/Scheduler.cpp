@@ -67,9 +67,8 @@ void Scheduler::cancelInvoke(Component& owner) {
 }
 
 bool Scheduler::isInvoking(const Component& owner, std::string_view method) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const Invoke& i) {
-        return !i.cancelled && i.owner.get() == &owner && i.method == method;
-    });
+    return std::any_of(invokes_.begin(), invokes_.end(),
+                       [&](const Invoke& i) { return !i.cancelled && i.owner.get() == &owner && i.method == method; });
 }
 
 bool Scheduler::isInvoking(const Component& owner) const {
@@ -115,9 +114,8 @@ void Scheduler::stopAllOf(const SceneObject& object) {
 }
 
 size_t Scheduler::routineCount(const Component& owner) const {
-    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(), [&](const Running& r) {
-        return !r.stopped && r.owner.get() == &owner;
-    }));
+    return static_cast<size_t>(std::count_if(routines_.begin(), routines_.end(),
+                                             [&](const Running& r) { return !r.stopped && r.owner.get() == &owner; }));
 }
 
 size_t Scheduler::routineCount() const {
@@ -129,11 +127,16 @@ bool Scheduler::ready(const Running& r) const {
     auto& p = r.handle.promise();
     const Time& t = engine_.time();
     switch (p.wait) {
-        case Routine::WaitKind::None: return true;
-        case Routine::WaitKind::Seconds: return t.time + kTimeEpsilon >= p.until;
-        case Routine::WaitKind::Realtime: return t.unscaledTime + kTimeEpsilon >= p.until;
-        case Routine::WaitKind::NextFrame: return t.frameCount > p.frame;
-        case Routine::WaitKind::Until: return !p.condition || p.condition();
+        case Routine::WaitKind::None:
+            return true;
+        case Routine::WaitKind::Seconds:
+            return t.time + kTimeEpsilon >= p.until;
+        case Routine::WaitKind::Realtime:
+            return t.unscaledTime + kTimeEpsilon >= p.until;
+        case Routine::WaitKind::NextFrame:
+            return t.frameCount > p.frame;
+        case Routine::WaitKind::Until:
+            return !p.condition || p.condition();
     }
     return true;
 }
@@ -151,8 +154,10 @@ void Scheduler::run() {
             continue;
         }
         std::string method = invokes_[i].method;
-        if (invokes_[i].rate > 0.f) invokes_[i].due += invokes_[i].rate;
-        else invokes_[i].cancelled = true;
+        if (invokes_[i].rate > 0.f)
+            invokes_[i].due += invokes_[i].rate;
+        else
+            invokes_[i].cancelled = true;
         Registry::global().call(*owner, method);
     }
     // Routines whose wait is over; ones started during the pass wait for the next frame.

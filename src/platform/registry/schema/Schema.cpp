@@ -11,11 +11,16 @@ namespace platform {
 
 const char* argKindName(ArgKind kind) {
     switch (kind) {
-        case ArgKind::None: return "none";
-        case ArgKind::Int: return "int";
-        case ArgKind::Float: return "float";
-        case ArgKind::Bool: return "bool";
-        case ArgKind::String: return "string";
+        case ArgKind::None:
+            return "none";
+        case ArgKind::Int:
+            return "int";
+        case ArgKind::Float:
+            return "float";
+        case ArgKind::Bool:
+            return "bool";
+        case ArgKind::String:
+            return "string";
     }
     return "none";
 }
@@ -177,8 +182,7 @@ std::string Registry::nameOf(std::type_index type) const {
 
 void copyFields(const Schema& schema, Component& dst, const Component& src, const Remap& remap) {
     for (const Schema* s : schema.chain())
-        for (auto& f : s->fields)
-            f.type->copy(f.address(&dst), f.address(const_cast<Component*>(&src)), remap);
+        for (auto& f : s->fields) f.type->copy(f.address(&dst), f.address(const_cast<Component*>(&src)), remap);
 }
 
 // ---- descriptions of the built-in types ------------------------------------------------
@@ -192,8 +196,7 @@ std::string typeMismatch(const char* expected, const nlohmann::json& got) {
 
 namespace {
 template <class T>
-TypeDesc plainDesc(FieldKind kind, std::string name,
-                   std::function<std::string(T&, const nlohmann::json&)> read,
+TypeDesc plainDesc(FieldKind kind, std::string name, std::function<std::string(T&, const nlohmann::json&)> read,
                    std::function<nlohmann::json(const T&)> write) {
     TypeDesc d;
     d.kind = kind;
@@ -207,7 +210,8 @@ TypeDesc plainDesc(FieldKind kind, std::string name,
 std::string readFloats(const nlohmann::json& v, float* out, size_t n, const char* what) {
     const char* keys[] = {"x", "y", "z", "w"};
     if (v.is_array()) {
-        if (v.size() != n) return std::string("expected ") + what + " of " + std::to_string(n) + " numbers, got " + v.dump();
+        if (v.size() != n)
+            return std::string("expected ") + what + " of " + std::to_string(n) + " numbers, got " + v.dump();
         for (size_t i = 0; i < n; ++i) {
             if (!v[i].is_number()) return typeMismatch("a number", v[i]);
             out[i] = v[i].get<float>();
@@ -349,7 +353,9 @@ const TypeDesc* colorDesc() {
             }
             return typeMismatch("a colour", v);
         },
-        [](const Color& c) { return nlohmann::json::array({c.r, c.g, c.b, c.a}); });
+        [](const Color& c) {
+            return nlohmann::json::array({c.r, c.g, c.b, c.a});
+        });
     return &d;
 }
 
@@ -389,9 +395,12 @@ TypeDesc* makeEnumDesc(std::type_index type, size_t size) {
     d->kind = FieldKind::Enum;
     d->name = "enum";
     auto store = [size](void* dst, int v) {
-        if (size == 1) *static_cast<int8_t*>(dst) = static_cast<int8_t>(v);
-        else if (size == 2) *static_cast<int16_t*>(dst) = static_cast<int16_t>(v);
-        else *static_cast<int32_t*>(dst) = v;
+        if (size == 1)
+            *static_cast<int8_t*>(dst) = static_cast<int8_t>(v);
+        else if (size == 2)
+            *static_cast<int16_t*>(dst) = static_cast<int16_t>(v);
+        else
+            *static_cast<int32_t*>(dst) = v;
     };
     auto load = [size](const void* src) -> int {
         if (size == 1) return *static_cast<const int8_t*>(src);

@@ -38,7 +38,22 @@ public:
 // Maps an object of a copied subtree to its copy; anything outside maps to itself.
 using Remap = std::function<SceneObject*(SceneObject*)>;
 
-enum class FieldKind { Int, Float, Bool, String, Vec2, Vec3, Vec4, Color, Enum, ObjectRef, ComponentRef, Asset, Array, Record };
+enum class FieldKind {
+    Int,
+    Float,
+    Bool,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Color,
+    Enum,
+    ObjectRef,
+    ComponentRef,
+    Asset,
+    Array,
+    Record
+};
 
 // How one C++ type is read from a scene file, shown for inspection and copied by instantiate.
 struct TypeDesc {
@@ -264,8 +279,7 @@ const TypeDesc* typeDesc() {
         } else {
             static_assert(std::is_base_of_v<Component, Target>, "Ref fields point at objects or components");
             static const TypeDesc* d = detail::makeComponentRefDesc(
-                std::type_index(typeid(Target)),
-                [](SceneObject& o) -> Component* { return o.getComponent<Target>(); });
+                std::type_index(typeid(Target)), [](SceneObject& o) -> Component* { return o.getComponent<Target>(); });
             return d;
         }
     } else if constexpr (IsVector<T>::value) {
@@ -356,10 +370,9 @@ public:
     template <class C, class M>
     ComponentBuilder& field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
-        schema_.fields.push_back(FieldInfo{
-            name, typeDesc<M>(), [member](void* owner) -> void* {
-                return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
-            }});
+        schema_.fields.push_back(FieldInfo{name, typeDesc<M>(), [member](void* owner) -> void* {
+                                               return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
+                                           }});
         inspectMember(name, member);
         return *this;
     }
@@ -371,9 +384,8 @@ public:
     }
     // Any value computed from the component, for inspection.
     ComponentBuilder& inspect(std::string name, std::function<nlohmann::json(const T&)> read) {
-        schema_.inspect.push_back(InspectInfo{std::move(name), false, [read](const Component* self) {
-                                                  return read(*static_cast<const T*>(self));
-                                              }});
+        schema_.inspect.push_back(InspectInfo{
+            std::move(name), false, [read](const Component* self) { return read(*static_cast<const T*>(self)); }});
         return *this;
     }
     // A class-wide static: inspectable, and reset to its present value before every run.
@@ -381,27 +393,24 @@ public:
     ComponentBuilder& statik(std::string name, M* address) {
         M initial = *address;
         registry_.onReset([address, initial] { *address = initial; });
-        schema_.inspect.push_back(InspectInfo{std::move(name), true, [address](const Component*) {
-                                                  return typeDesc<M>()->write(address);
-                                              }});
+        schema_.inspect.push_back(
+            InspectInfo{std::move(name), true, [address](const Component*) { return typeDesc<M>()->write(address); }});
         return *this;
     }
 
     template <class C>
     ComponentBuilder& method(std::string name, void (C::*fn)()) {
-        schema_.methods.push_back(MethodInfo{std::move(name), ArgKind::None, false,
-                                             [fn](Component* self, const MethodArg&) {
-                                                 (static_cast<T*>(self)->*fn)();
-                                             }});
+        schema_.methods.push_back(
+            MethodInfo{std::move(name), ArgKind::None, false,
+                       [fn](Component* self, const MethodArg&) { (static_cast<T*>(self)->*fn)(); }});
         return *this;
     }
     template <class C, class A>
     ComponentBuilder& method(std::string name, void (C::*fn)(A)) {
         using D = std::decay_t<A>;
-        schema_.methods.push_back(MethodInfo{std::move(name), detail::ArgOf<D>::kind, false,
-                                             [fn](Component* self, const MethodArg& arg) {
-                                                 (static_cast<T*>(self)->*fn)(detail::argAs<D>(arg));
-                                             }});
+        schema_.methods.push_back(MethodInfo{
+            std::move(name), detail::ArgOf<D>::kind, false,
+            [fn](Component* self, const MethodArg& arg) { (static_cast<T*>(self)->*fn)(detail::argAs<D>(arg)); }});
         return *this;
     }
     ComponentBuilder& method(std::string name, void (*fn)()) {
@@ -446,9 +455,8 @@ public:
     explicit RecordBuilder(RecordSchema& s) : schema_(s) {}
     template <class M>
     RecordBuilder& field(std::string name, M T::*member) {
-        schema_.fields.push_back(FieldInfo{name, typeDesc<M>(), [member](void* owner) -> void* {
-                                               return &(static_cast<T*>(owner)->*member);
-                                           }});
+        schema_.fields.push_back(FieldInfo{
+            name, typeDesc<M>(), [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }});
         return *this;
     }
 

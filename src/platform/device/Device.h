@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/core/Engine.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Internet reachability as the device reports it.
+enum class Reachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+const char* reachabilityName(Reachability r);
+
+enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+
+// Device services: reachability, vibration, URLs, quitting, screen settings. A system of the
+// engine (engine.get<Device>()); headless runs record what a device would have done.
+class Device : public System {
+public:
+    explicit Device(Engine& engine);
+
+    Reachability reachability() const { return reachability_; }
+    void setReachability(Reachability r) { reachability_ = r; }
+    bool isReachable() const { return reachability_ != Reachability::NotReachable; }
+
+    void vibrate();
+    int vibrations() const { return vibrations_; }
+
+    // Opens http and https URLs in the desktop browser (headless: recorded only). Anything
+    // else is logged and refused. Returns whether the URL was accepted.
+    bool openURL(const std::string& url);
+    const std::vector<std::string>& openedURLs() const { return opened_; }
+
+    // Ends the run at the end of the frame, with OnApplicationQuit first.
+    void quit();
+
+    void setNeverSleep(bool on) { neverSleep_ = on; }
+    bool neverSleep() const { return neverSleep_; }
+    void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
+    bool multiTouchEnabled() const { return multiTouch_; }
+    void setOrientation(ScreenOrientation o) { orientation_ = o; }
+    ScreenOrientation orientation() const { return orientation_; }
+
+    // Which program opens URLs on the desktop, and the launcher used (tests replace it to
+    // see the exact argument vector). The launcher returns whether the program started.
+    using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
+    void setLauncher(Launcher launcher) { launcher_ = std::move(launcher); }
+    // Whether URLs are really opened (desktop) or only recorded (headless).
+    void setOpenForReal(bool on) { openForReal_ = on; }
+
+    // The desktop default: local network when a non-loopback interface is up, else none.
+    static Reachability detectReachability();
+
+private:
+    Reachability reachability_;
+    int vibrations_ = 0;
+    std::vector<std::string> opened_;
+    bool neverSleep_ = false;
+    bool multiTouch_ = true;
+    ScreenOrientation orientation_ = ScreenOrientation::AutoRotation;
+    Launcher launcher_;
+    bool openForReal_ = false;
+};
+
+// Starts argv[0] with argv through posix_spawnp (never a shell); true when it started.
+bool spawnDetached(const std::vector<std::string>& argv);
+
+}  // namespace platform

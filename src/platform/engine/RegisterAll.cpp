@@ -1,0 +1,10 @@
+#include "platform/engine/RegisterAll.h"
+
+#include "platform/registry/schema/Schema.h"
+
+namespace platform {
+
+// Each engine module adds its registration call here as it lands.
+void registerEngineComponents(Registry& registry) { (void)registry; }
+
+}  // namespace platform
