@@ -1,0 +1,77 @@
+// Frame cost of the engine core: an empty scene, 10,000 updating behaviours, and the heap
+// allocations a steady frame makes (there should be none).
+#include "platform/core/Engine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using platform::Behaviour;
+using platform::Engine;
+
+class Spinner : public Behaviour {
+public:
+    float angle = 0.f;
+    void Update() override { angle += 90.f * engine().time().deltaTime; }
+};
+
+void warmUp(Engine& engine) {
+    for (int i = 0; i < 10; ++i) engine.step();
+}
+
+void BM_EmptySceneFrame(benchmark::State& state) {
+    Engine engine;
+    engine.registerScene("Empty", [](Engine& e, platform::Scene&) { e.createObject("Main Camera"); });
+    engine.loadSceneNow("Empty");
+    warmUp(engine);
+    for (auto _ : state) engine.step();
+}
+BENCHMARK(BM_EmptySceneFrame);
+
+void BM_TenThousandBehaviours(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < 10000; ++i) engine.createObject("O")->addComponent<Spinner>();
+    warmUp(engine);
+    for (auto _ : state) engine.step();
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_TenThousandBehaviours)->Unit(benchmark::kMicrosecond);
+
+void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < 1000; ++i) engine.createObject("O")->addComponent<Spinner>();
+    warmUp(engine);
+    long long total = 0;
+    long long frames = 0;
+    for (auto _ : state) {
+        long long before = g_allocations.load();
+        engine.step();
+        total += g_allocations.load() - before;
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;
+}
+BENCHMARK(BM_AllocationsPerSteadyFrame);
+
+}  // namespace
+
+BENCHMARK_MAIN();
