@@ -394,6 +394,7 @@ TypeDesc* makeEnumDesc(std::type_index type, size_t size) {
     auto* d = new TypeDesc();
     d->kind = FieldKind::Enum;
     d->name = "enum";
+    d->type = type;
     auto store = [size](void* dst, int v) {
         if (size == 1)
             *static_cast<int8_t*>(dst) = static_cast<int8_t>(v);
@@ -446,6 +447,7 @@ TypeDesc* makeComponentRefDesc(std::type_index type, std::function<Component*(Sc
     auto* d = new TypeDesc();
     d->kind = FieldKind::ComponentRef;
     d->name = "component";
+    d->type = type;
     d->read = [type, pick](void* dst, const nlohmann::json& v, FieldContext& ctx) -> std::string {
         auto& out = *static_cast<Ref<Component>*>(dst);
         if (v.is_null()) {
@@ -501,6 +503,7 @@ TypeDesc* makeRecordDesc(std::type_index type) {
     auto* d = new TypeDesc();
     d->kind = FieldKind::Record;
     d->name = "record";
+    d->type = type;
     d->read = [type](void* dst, const nlohmann::json& v, FieldContext& ctx) -> std::string {
         const RecordSchema* r = Registry::global().findRecord(type);
         if (!r) return "record type " + demangle(type.name()) + " is not registered";
@@ -528,6 +531,39 @@ TypeDesc* makeRecordDesc(std::type_index type) {
             for (auto& f : r->fields) f.type->copy(f.address(dst), f.address(const_cast<void*>(src)), remap);
     };
     return d;
+}
+
+const TypeDesc* methodArgDesc() {
+    static TypeDesc d = plainDesc<MethodArg>(
+        FieldKind::Arg, "argument",
+        [](MethodArg& out, const nlohmann::json& v) -> std::string {
+            if (v.is_null())
+                out = std::monostate{};
+            else if (v.is_boolean())
+                out = v.get<bool>();
+            else if (v.is_number_integer()) {
+                auto n = v.get<int64_t>();
+                if (n < INT32_MIN || n > INT32_MAX) return "integer out of range: " + v.dump();
+                out = static_cast<int>(n);
+            } else if (v.is_number())
+                out = v.get<float>();
+            else if (v.is_string())
+                out = v.get<std::string>();
+            else
+                return typeMismatch("an argument (a number, true/false, a string or null)", v);
+            return {};
+        },
+        [](const MethodArg& a) -> nlohmann::json {
+            return std::visit(
+                [](const auto& x) -> nlohmann::json {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
+                        return nullptr;
+                    else
+                        return x;
+                },
+                a);
+        });
+    return &d;
 }
 
 }  // namespace detail

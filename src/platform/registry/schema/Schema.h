@@ -52,7 +52,8 @@ enum class FieldKind {
     ComponentRef,
     Asset,
     Array,
-    Record
+    Record,
+    Arg  // a bound method's argument: none, or one int, float, bool or text
 };
 
 // How one C++ type is read from a scene file, shown for inspection and copied by instantiate.
@@ -64,6 +65,8 @@ struct TypeDesc {
     std::function<std::string(void* dst, const nlohmann::json& value, FieldContext& ctx)> read;
     std::function<nlohmann::json(const void* src)> write;
     std::function<void(void* dst, const void* src, const Remap& remap)> copy;
+    // Enums, records and component references: the C++ type, to find its registration.
+    std::type_index type = std::type_index(typeid(void));
 };
 
 struct FieldInfo {
@@ -206,6 +209,7 @@ TypeDesc* makeEnumDesc(std::type_index type, size_t size);
 TypeDesc* makeComponentRefDesc(std::type_index type, std::function<Component*(SceneObject&)> pick);
 TypeDesc* makeAssetDesc(std::string kind);
 TypeDesc* makeRecordDesc(std::type_index type);
+const TypeDesc* methodArgDesc();
 std::string typeMismatch(const char* expected, const nlohmann::json& got);
 }  // namespace detail
 
@@ -313,6 +317,8 @@ const TypeDesc* typeDesc() {
             return desc;
         }();
         return d;
+    } else if constexpr (std::is_same_v<T, MethodArg>) {
+        return detail::methodArgDesc();
     } else {
         static_assert(std::is_class_v<T>, "unsupported field type");
         static const TypeDesc* d = detail::makeRecordDesc(std::type_index(typeid(T)));
