@@ -65,5 +65,7 @@ private:
 
 // Starts argv[0] with argv through posix_spawnp (never a shell); true when it started.
 bool spawnDetached(const std::vector<std::string>& argv);
+// The same start, then waits: the exit status, or -1 when it did not start or did not exit.
+int spawnAndWait(const std::vector<std::string>& argv);
 
 }  // namespace platform
