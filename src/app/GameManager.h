@@ -1,0 +1,18 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+
+// Run-wide choices that outlive scene loads but are never stored.
+class GameManager {
+public:
+    // Created with default values on first use; never destroyed during the run.
+    static GameManager& Instance();
+
+    int32_t shapeSelection = 0;
+    glm::vec3 is_old_position{0.f, 0.f, 0.f};
+
+    // A new run (or test) starts from the defaults.
+    static void Reset();
+};

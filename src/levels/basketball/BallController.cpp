@@ -1,0 +1,3 @@
+#include "levels/basketball/BallController.h"
+
+bool BallController::isQuitting = false;
