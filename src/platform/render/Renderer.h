@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/core/Object.h"
+#include "platform/render/Bounds.h"
+
+#include <string>
+
+namespace platform {
+
+// Something drawn in the world. The render system tracks enabled renderers of active objects,
+// sends OnBecameVisible / OnBecameInvisible to every component of the object as the renderer
+// enters or leaves the view of every camera, and collects them into draw lists.
+class Renderer : public Component {
+public:
+    int sortingOrder = 0;
+    std::string sortingLayerName = "Default";
+
+    // World-space box around what is drawn.
+    virtual Bounds bounds() const = 0;
+    // Seen by at least one camera at the last visibility pass.
+    bool isVisible() const { return visible_; }
+
+    // Subclasses that override these must call them.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+    bool visible_ = false;
+};
+
+}  // namespace platform
