@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 class b2Fixture;
 class b2Body;
 
@@ -36,24 +38,42 @@ public:
 
 private:
     friend class Physics2D;
+    // Shape fields as the fixture was built from them.
+    virtual glm::vec2 extent() const = 0;
+
     Physics2D* physics_ = nullptr;
     b2Fixture* fixture_ = nullptr;
     // The body the fixture hangs on: the rigidbody's or this collider's own static body.
     b2Body* host_ = nullptr;
     b2Body* ownStatic_ = nullptr;
     Rigidbody2D* hostRigidbody_ = nullptr;
+    uint64_t serial_ = 0;
+    uint64_t syncedVersion_ = ~uint64_t(0);
+    bool syncedTrigger_ = false;
+    glm::vec2 syncedOffset_{0.f};
+    glm::vec2 syncedExtent_{0.f};
+    // Fixture placement in the host body's frame.
+    glm::vec2 builtCenter_{0.f};
+    float builtAngle_ = 0.f;
+    glm::vec2 builtSize_{0.f};
 };
 
 class BoxCollider2D : public Collider2D {
 public:
     glm::vec2 size{1.f, 1.f};
     Shape shape() const override { return Shape::Box; }
+
+private:
+    glm::vec2 extent() const override { return size; }
 };
 
 class CircleCollider2D : public Collider2D {
 public:
     float radius = 0.5f;
     Shape shape() const override { return Shape::Circle; }
+
+private:
+    glm::vec2 extent() const override { return {radius, 0.f}; }
 };
 
 }  // namespace platform

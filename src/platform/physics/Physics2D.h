@@ -63,8 +63,8 @@ public:
     void setGravity(glm::vec2 gravity);
     glm::vec2 gravity() const;
 
-    // Enabled colliders of active objects containing the point, triggers included, topmost
-    // (latest added) first.
+    // Enabled colliders of active objects containing the point, triggers included, nearest the
+    // camera (lowest world z) first; equal z: latest added first.
     std::vector<Collider2D*> overlapPointAll(glm::vec2 world);
     Collider2D* overlapPoint(glm::vec2 world);
     // Nearest collider along the ray (triggers included); an empty hit when none.
@@ -90,7 +90,6 @@ public:
     void add(Collider2D& collider);
     void remove(Rigidbody2D& body);
     void remove(Collider2D& collider);
-    void applyImpulse(Rigidbody2D& body, glm::vec2 impulse);
 
     struct Impl;
 

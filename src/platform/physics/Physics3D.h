@@ -86,7 +86,6 @@ private:
         uint32_t keyA, keyB;
         bool seen;
     };
-    void endPairsOf(Collider& collider);
     std::vector<Collider*> colliders_;
     std::vector<Pair> pairs_;
 };

@@ -4,11 +4,15 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+#include <vector>
+
 class b2Body;
 
 namespace platform {
 
 class Physics2D;
+class Collider2D;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 
@@ -62,9 +66,23 @@ private:
     Physics2D* physics_ = nullptr;
     b2Body* body_ = nullptr;
     glm::vec2 pendingForce_{0.f};
-    glm::vec2 pendingImpulse_{0.f};
     bool hasMoveTarget_ = false;
     glm::vec2 moveTarget_{0.f};
+    // What the world last saw, to tell code changes from the world's own.
+    uint64_t syncedVersion_ = ~uint64_t(0);
+    RigidbodyType2D syncedType_ = RigidbodyType2D::Dynamic;
+    float syncedMass_ = -1.f;
+    float syncedGravityScale_ = 1.f;
+    float syncedLinearDrag_ = 0.f;
+    float syncedAngularDrag_ = 0.f;
+    int syncedConstraints_ = 0;
+    glm::vec2 syncedVelocity_{0.f};
+    float syncedAngularVelocity_ = 0.f;
+    float syncedAngle_ = 0.f;
+    glm::vec2 syncedPosition_{0.f};
+    bool inWorld_ = false;
+    bool massDirty_ = true;
+    std::vector<Collider2D*> attached_;
 };
 
 }  // namespace platform
