@@ -1,10 +1,13 @@
 #include "platform/engine/RegisterAll.h"
 
+#include "platform/physics/Register.h"
 #include "platform/registry/schema/Schema.h"
 
 namespace platform {
 
 // Each engine module adds its registration call here as it lands.
-void registerEngineComponents(Registry& registry) { (void)registry; }
+void registerEngineComponents(Registry& registry) {
+    registerPhysicsComponents(registry);
+}
 
 }  // namespace platform
