@@ -87,6 +87,7 @@ void PreferenceStore::open() {
         return;
     }
     closeDatabase();
+    if (std::error_code dirError; fs::is_directory(file, dirError)) message = "it is a directory";
 
     const int primary = code & 0xff;
     // A busy or locked file is healthy, only in use; moving it aside would hide good values.
@@ -124,14 +125,10 @@ bool PreferenceStore::openDatabase(const std::string& file, int& code, std::stri
     int rc = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_busy_timeout(db_, 2000);
-
-    // WAL with synchronous=FULL: a commit appends to the log and syncs it once, where a
-    // rollback journal syncs journal and database on every commit, so writes stay cheap.
-    // Either survives the process being killed (a commit is in the OS when sqlite3_step
-    // returns); FULL also keeps the last commit across a power cut, which NORMAL would not.
-    rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-
+    // Checked before anything is written, so a file that fails is left exactly as it was: no
+    // checkpoint on close (which would delete its log), the table created only where there is
+    // none, the journal mode changed last.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &check, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
@@ -161,6 +158,14 @@ bool PreferenceStore::openDatabase(const std::string& file, int& code, std::stri
                             "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                             -1, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+
+    // WAL with synchronous=FULL: a commit appends to the log and syncs it once, where a
+    // rollback journal syncs journal and database on every commit, so writes stay cheap.
+    // Either survives the process being killed (a commit is in the OS when sqlite3_step
+    // returns); FULL also keeps the last commit across a power cut, which NORMAL would not.
+    rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return true;
 }
 
