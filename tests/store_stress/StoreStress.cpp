@@ -47,12 +47,19 @@ int main(int argc, char** argv) {
         storekill::Plan plan;
         plan.seed = rng();
         plan.firstValue = nextValue;
-        plan.writes = 20 + static_cast<int>(rng() % 200);
+        // One round in eight runs past the log's automatic checkpoint (at 1000 pages, about one
+        // a write) and is killed around it; one kill in ten comes before any acknowledgement,
+        // often while the store is opening.
+        const bool longRound = rng() % 8 == 0;
+        plan.writes = longRound ? 1100 : 20 + static_cast<int>(rng() % 200);
         plan.keyCount = 24;
         plan.holdAtEnd = rng() % 4 == 0;
         nextValue += plan.writes;
-        // One kill in ten comes before any acknowledgement, often while the store is opening.
-        int killAfter = rng() % 10 == 0 ? 0 : 1 + static_cast<int>(rng() % static_cast<uint64_t>(plan.writes));
+        int killAfter = 0;
+        if (longRound)
+            killAfter = 980 + static_cast<int>(rng() % 40);
+        else if (rng() % 10 != 0)
+            killAfter = 1 + static_cast<int>(rng() % static_cast<uint64_t>(plan.writes));
         int spin = static_cast<int>(rng() % 50000);
 
         storekill::Round r = storekill::killRound(dir, plan, killAfter, spin);
