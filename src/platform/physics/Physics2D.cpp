@@ -401,7 +401,8 @@ struct Physics2D::Impl : public b2ContactListener {
         if (!rb.body_) createBody(rb);
         b2Body* b = rb.body_;
         bool in = rb.simulated && rb.gameObject().activeInHierarchy() && !rb.isDestroying();
-        if (in != b->IsEnabled()) withEndMode(EndMode::Exit, b, [&] { b->SetEnabled(in); });
+        if (in != b->IsEnabled())
+            withEndMode(rb.isDestroying() ? EndMode::Silent : EndMode::Exit, b, [&] { b->SetEnabled(in); });
         rb.inWorld_ = in;
         if (!in) return;
 
@@ -506,7 +507,8 @@ struct Physics2D::Impl : public b2ContactListener {
 
     void syncCollider(Collider2D& c) {
         if (!isLive(c)) {
-            if (c.fixture_) destroyFixture(c, EndMode::Exit);
+            // Marked for destruction: gone already as far as contacts go, and without a word.
+            if (c.fixture_) destroyFixture(c, c.isDestroying() ? EndMode::Silent : EndMode::Exit);
             return;
         }
         Transform& t = c.transform();
