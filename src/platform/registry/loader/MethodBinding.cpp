@@ -33,7 +33,8 @@ bool invokeMethod(SceneObject& target, std::string_view method, const MethodArg&
     for (size_t i = 0; i < comps.size(); ++i) {
         Component& c = *comps[i];
         if (c.isDestroying()) continue;
-        if (const MethodInfo* m = registry.method(c, method)) {
+        const MethodInfo* m = registry.method(c, method);
+        if (m && argFits(m->arg, arg)) {
             m->call(&c, arg);
             return true;
         }

@@ -20,14 +20,14 @@ struct MethodBinding {
     std::string method;
     MethodArg arg;
 
-    // Calls the method on the first component of the target that has it. False when the target
-    // is gone or none of its components has the method.
+    // Calls the method on the first component of the target that has it and takes the
+    // argument. False when the target is gone or no component of it has such a method.
     bool invoke() const;
     // The same with an argument given at call time (events that carry their own value).
     bool invoke(const MethodArg& argument) const;
 };
 
-// Calls `method` on the first component of `target` whose schema has it.
+// Calls `method` on the first component of `target` whose schema has it taking `arg`.
 bool invokeMethod(SceneObject& target, std::string_view method, const MethodArg& arg = {});
 
 // Whether a bound method taking `expected` accepts the argument `given`: none takes nothing,
