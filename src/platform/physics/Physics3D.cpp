@@ -184,8 +184,12 @@ void Physics3D::fixedStep(float /*dt*/) {
         int kind;  // 0 exit, 1 enter, 2 stay
     };
     std::vector<Call> calls;
-    for (const Pair& p : pairs_)
-        if (!p.seen) calls.push_back({p.a, p.b, 0});
+    for (const Pair& p : pairs_) {
+        if (p.seen) continue;
+        // A side marked for destruction takes the pair with it, unheard.
+        bool destroyed = !p.a || !p.b || p.a->isDestroying() || p.b->isDestroying();
+        if (!destroyed) calls.push_back({p.a, p.b, 0});
+    }
     for (size_t i : entered) calls.push_back({pairs_[i].a, pairs_[i].b, 1});
     for (size_t i : stayed) calls.push_back({pairs_[i].a, pairs_[i].b, 2});
     std::erase_if(pairs_, [](const Pair& p) { return !p.seen; });
