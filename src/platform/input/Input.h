@@ -81,7 +81,6 @@ public:
     SceneObject* pressedObject() const;
 
     void input() override;
-    void objectDestroyed(SceneObject& object) override;
 
 private:
     struct Event {
@@ -99,6 +98,7 @@ private:
     };
     bool effectiveMultiTouch() const;
     Finger* finger(int id);
+    bool ignored(int id) const;
     void apply(const Event& e);
     void pressPrimary(glm::vec2 screen);
     void releasePrimary(glm::vec2 screen);
@@ -116,8 +116,12 @@ private:
     bool multiTouch_ = true;
     // While the primary pointer is held: what took the press.
     Ref<Graphic> pressedGraphic_;
+    Ref<Button> pressedButton_;
+    bool uiPressed_ = false;
     Ref<SceneObject> pressedObject_;
-    bool dragStarted_ = false;
+    int64_t pressFrame_ = -1;
+    // Fingers that went down while multi-touch was off and another finger was down.
+    std::vector<int> ignored_;
 };
 
 }  // namespace platform

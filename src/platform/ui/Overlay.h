@@ -40,12 +40,13 @@ private:
 
 // The immediate-mode overlay pass. Callbacks run in the render phase, `passes` times a frame
 // each (engines call such callbacks once per GUI event; most content asks for one), in the
-// order added. The commands of the last frame stay readable until the next render phase.
+// order added. A callback with an owner runs only while the owner is active and enabled, and
+// goes away with it. The commands of the last frame stay readable until the next render phase.
 class Overlay : public System {
 public:
     explicit Overlay(Engine& engine) : System(engine) {}
 
-    int addPass(std::function<void(OverlayPainter&)> fn, int passes = 1);
+    int addPass(std::function<void(OverlayPainter&)> fn, int passes = 1, Component* owner = nullptr);
     void setPasses(int id, int passes);
     void removePass(int id);
 
@@ -60,6 +61,8 @@ private:
         int id;
         int passes;
         std::function<void(OverlayPainter&)> fn;
+        Ref<Component> owner;
+        bool owned;
     };
     std::vector<Entry> entries_;
     std::vector<OverlayCommand> last_;

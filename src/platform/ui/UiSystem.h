@@ -34,7 +34,7 @@ public:
     // The topmost raycast target at a screen pixel (bottom-left origin); null when none.
     Graphic* raycast(const glm::vec2& screen);
     // The button that a press on this graphic reaches: the first Button on its object or above
-    // it, up to its root canvas. Null when none.
+    // it. Null when none.
     static Button* buttonFor(Graphic& graphic);
     // Centre of an element's rectangle on screen.
     glm::vec2 screenCenterOf(const RectTransform& rt);
@@ -56,6 +56,8 @@ public:
     void beginFrame() override;
     void input() override;
     void lateFrame() override;
+    void objectDestroyed(SceneObject& object) override;
+    void componentDestroyed(Component& component) override;
 
     // Used by the components.
     void add(Canvas& c);
