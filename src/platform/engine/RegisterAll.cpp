@@ -1,6 +1,8 @@
 #include "platform/engine/RegisterAll.h"
 
 #include "platform/physics/Register.h"
+#include "platform/render/Register.h"
+#include "platform/ui/Register.h"
 #include "platform/registry/schema/Schema.h"
 
 namespace platform {
@@ -8,6 +10,8 @@ namespace platform {
 // Each engine module adds its registration call here as it lands.
 void registerEngineComponents(Registry& registry) {
     registerPhysicsComponents(registry);
+    registerRenderComponents(registry);
+    registerUiComponents(registry);
 }
 
 }  // namespace platform
