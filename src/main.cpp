@@ -1,1 +1,156 @@
-int main() { return 0; }
+// The game binary: plays in a window when it can, or headless from a scenario script; `check`
+// validates the scene files.
+#include "platform/backend/headless/Game.h"
+#include "platform/backend/headless/Runner.h"
+#include "platform/backend/headless/Script.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <regex>
+
+namespace hl = platform::headless;
+
+#ifndef LH_SOURCE_DIR
+#define LH_SOURCE_DIR ""
+#endif
+
+namespace {
+
+constexpr int kScriptFailed = 1;
+constexpr int kSetupFailed = 2;
+
+int play(const hl::GameOptions& options, const hl::Script& script, const std::string& transcript, bool summary) {
+    std::string error;
+    std::unique_ptr<platform::Engine> engine = hl::makeEngine(options, error);
+    if (!engine) {
+        std::cerr << "lessonhop: " << error << "\n";
+        return kSetupFailed;
+    }
+    if (!transcript.empty() && !engine->transcript().openFile(transcript)) {
+        std::cerr << "lessonhop: cannot write the transcript to " << transcript << "\n";
+        return kSetupFailed;
+    }
+    hl::Runner runner(*engine);
+    runner.setStart([](platform::Engine& e) { hl::startGame(e); });
+    bool ok = runner.run(script);
+    std::fflush(stdout);
+    for (auto& w : runner.warnings()) std::cerr << w << "\n";
+    if (!ok) {
+        std::cerr << runner.error().text() << "\n";
+        return kScriptFailed;
+    }
+    if (summary)
+        std::cerr << script.file() << ": " << runner.expectsPassed() << " expect(s) passed in " << runner.framesRun()
+                  << " frame(s)\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{
+        "LessonHop: a school day of lessons and mini games.\n"
+        "Plays in a window, or with --headless from a scenario script, writing a JSON-lines transcript."};
+    bool headless = false;
+    bool noSave = false;
+    std::string scriptPath, transcript, dataDir, contentDir, network, screen;
+    uint64_t seed = 1;
+    double fps = 60.0;
+    int64_t frames = -1;
+    app.add_flag("--headless", headless, "Play without a window, from --script or the default scenario");
+    app.add_option("--script", scriptPath, "Scenario script to play (implies --headless)")->check(CLI::ExistingFile);
+    app.add_option("--transcript", transcript, "Write the transcript to FILE, or - for standard output")
+        ->type_name("FILE|-");
+    app.add_option("--seed", seed, "Seed of the game's random source")->capture_default_str();
+    app.add_option("--fps", fps, "Frames per second of the fixed frame time")
+        ->check(CLI::Range(1.0, 1000.0))
+        ->capture_default_str();
+    app.add_option("--screen", screen, "Screen size in pixels")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                return std::regex_match(s, std::regex("[1-9][0-9]{0,4}x[1-9][0-9]{0,4}"))
+                           ? std::string()
+                           : "expected WIDTHxHEIGHT in pixels, like 1920x1080";
+            },
+            "WxH"));
+    app.add_option("--data-dir", dataDir, "Where preferences and analytics are kept")
+        ->type_name("DIR")
+        ->default_str(hl::defaultDataDir());
+    app.add_flag("--no-save", noSave,
+                 "Keep preferences in memory: nothing is read from or written to the data directory");
+    app.add_option("--network", network, "Internet reachability at start")
+        ->check(CLI::IsMember({"wifi", "mobile", "none"}));
+    app.add_option("--content", contentDir, "Folder holding scenes/ and assets/")
+        ->type_name("DIR")
+        ->default_str(hl::defaultContentDir(LH_SOURCE_DIR));
+    app.add_option("--frames", frames, "Play this many frames of the first scene, then exit (implies --headless)")
+        ->check(CLI::NonNegativeNumber);
+    app.require_subcommand(0, 1);
+
+    std::vector<std::string> checkFiles;
+    CLI::App* check = app.add_subcommand("check", "Load every scene (or the files named) and report all problems");
+    check->add_option("FILE", checkFiles, "Scene files to check (default: every scene of the build)");
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (contentDir.empty()) contentDir = hl::defaultContentDir(LH_SOURCE_DIR);
+    if (*check) {
+        std::cerr << "lessonhop check: the scene loader is not built yet\n";
+        return kSetupFailed;
+    }
+
+    hl::GameOptions options;
+    options.engine.contentDir = contentDir;
+    options.engine.dataDir = noSave ? std::string() : (dataDir.empty() ? hl::defaultDataDir() : dataDir);
+    options.engine.seed = seed;
+    options.engine.frameTime = 1.0 / fps;
+    if (!screen.empty()) {
+        size_t x = screen.find('x');
+        options.engine.screenWidth = std::stoi(screen.substr(0, x));
+        options.engine.screenHeight = std::stoi(screen.substr(x + 1));
+    }
+    if (!network.empty()) {
+        platform::Reachability r;
+        if (hl::reachabilityFromName(network, r)) options.network = r;
+    }
+
+    bool scripted = !scriptPath.empty() || frames >= 0;
+    if (!headless && !scripted) {
+        if (hl::WindowFrontEnd window = hl::windowFrontEnd(); window && hl::displayAvailable()) {
+            options.engine.headless = false;
+            std::string error;
+            auto engine = hl::makeEngine(options, error);
+            if (!engine) {
+                std::cerr << "lessonhop: " << error << "\n";
+                return kSetupFailed;
+            }
+            return window(*engine, options);
+        }
+        std::cerr << (hl::windowFrontEnd() ? "lessonhop: no display (DISPLAY or WAYLAND_DISPLAY) to open a window on.\n"
+                                           : "lessonhop: this build has no window front end yet.\n")
+                  << "Play headless instead:  lessonhop --headless [--script FILE] [--transcript FILE|-]\n"
+                  << "Playing the default scenario now; its transcript follows.\n";
+    }
+
+    std::optional<hl::Script> script;
+    hl::ScriptError parseError;
+    std::string out = transcript;
+    if (!scriptPath.empty()) {
+        script = hl::Script::load(scriptPath, parseError);
+    } else if (frames >= 0) {
+        script = hl::Script::parse("frames " + std::to_string(frames) + "\n", "(--frames)", parseError);
+    } else {
+        std::string file;
+        std::string text = hl::defaultScenario(contentDir, file);
+        script = hl::Script::parse(text, file, parseError);
+        if (out.empty()) out = "-";
+    }
+    if (!script) {
+        std::cerr << parseError.text() << "\n";
+        return kScriptFailed;
+    }
+    return play(options, *script, out, !scriptPath.empty());
+}

@@ -1,0 +1,478 @@
+#include "platform/backend/headless/Selector.h"
+
+#include "platform/core/Engine.h"
+#include "platform/registry/loader/MethodBinding.h"
+#include "platform/registry/schema/Schema.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <set>
+
+namespace platform::headless {
+
+namespace {
+
+bool isIdentifier(std::string_view s) {
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+}
+
+// "[12]" -> 12; false when the text is not a bracketed whole number.
+bool parseIndex(std::string_view s, int& out) {
+    if (s.size() < 3 || s.front() != '[' || s.back() != ']') return false;
+    std::string_view digits = s.substr(1, s.size() - 2);
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
+    return ec == std::errc() && end == digits.data() + digits.size() && out >= 0;
+}
+
+// Splits "base[3]" into "base" and 3; the index stays -1 without brackets.
+bool splitIndex(std::string_view s, std::string_view& head, int& index, std::string& error) {
+    size_t open = s.find('[');
+    head = s.substr(0, open);
+    index = -1;
+    if (open == std::string_view::npos) return true;
+    if (!parseIndex(s.substr(open), index)) {
+        error = "'" + std::string(s.substr(open)) + "' is not an index like [0]";
+        return false;
+    }
+    return true;
+}
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+bool usable(const SceneObject& o) { return !o.isDestroying(); }
+
+std::vector<SceneObject*> allObjects(Engine& engine) {
+    std::vector<SceneObject*> out;
+    engine.forEachObject([&](SceneObject& o) {
+        if (usable(o)) out.push_back(&o);
+    });
+    return out;
+}
+
+// The first active candidate, else the first one.
+SceneObject* preferActive(const std::vector<SceneObject*>& candidates) {
+    for (SceneObject* o : candidates)
+        if (o->activeInHierarchy()) return o;
+    return candidates.empty() ? nullptr : candidates.front();
+}
+
+std::vector<std::string> objectNames(Engine& engine) {
+    std::set<std::string> names;
+    for (SceneObject* o : allObjects(engine)) names.insert(o->name());
+    return {names.begin(), names.end()};
+}
+
+std::string quoteList(const std::vector<std::string>& items, size_t max = 8) {
+    std::string out;
+    for (size_t i = 0; i < items.size() && i < max; ++i) out += (i ? ", '" : "'") + items[i] + "'";
+    if (items.size() > max) out += ", ...";
+    return out;
+}
+
+Resolved fail(std::string error) { return Resolved{nullptr, std::move(error)}; }
+
+Resolved byName(Engine& engine, const std::string& name) {
+    std::vector<SceneObject*> found;
+    for (SceneObject* o : allObjects(engine))
+        if (o->name() == name) found.push_back(o);
+    if (SceneObject* o = preferActive(found)) return {o, {}};
+    return fail("no object named '" + name + "'" + nearText(name, objectNames(engine)));
+}
+
+Resolved byPathRoot(Engine& engine, const std::string& root) {
+    std::vector<SceneObject*> found;
+    std::vector<std::string> roots;
+    for (SceneObject* o : allObjects(engine)) {
+        if (o->transform().parent()) continue;
+        roots.push_back(o->name());
+        if (o->name() == root) found.push_back(o);
+    }
+    if (SceneObject* o = preferActive(found)) return {o, {}};
+    return fail("no scene root named '" + root + "'" + nearText(root, roots));
+}
+
+Resolved byTag(Engine& engine, const std::string& tag, int index) {
+    std::vector<SceneObject*> found;
+    std::set<std::string> tags;
+    for (SceneObject* o : allObjects(engine)) {
+        tags.insert(o->tag());
+        if (o->tag() == tag) found.push_back(o);
+    }
+    size_t i = index < 0 ? 0 : static_cast<size_t>(index);
+    if (i < found.size()) return {found[i], {}};
+    if (found.empty()) return fail("no object is tagged '" + tag + "'" + nearText(tag, {tags.begin(), tags.end()}));
+    return fail("#" + tag + "[" + std::to_string(i) + "]: only " + std::to_string(found.size()) +
+                " object(s) are tagged '" + tag + "'");
+}
+
+std::string unknownType(const std::string& type) {
+    return "no component type '" + type + "'" + nearText(type, Registry::global().componentNames());
+}
+
+bool typeKnown(const std::string& type) { return Registry::global().find(type) != nullptr; }
+
+Resolved byType(Engine& engine, const std::string& type) {
+    std::vector<SceneObject*> found;
+    for (SceneObject* o : allObjects(engine))
+        for (auto& c : o->components())
+            if (!c->isDestroying() && isOfType(*c, type)) {
+                found.push_back(o);
+                break;
+            }
+    if (SceneObject* o = preferActive(found)) return {o, {}};
+    if (!typeKnown(type)) return fail(unknownType(type));
+    return fail("no object has a " + type);
+}
+
+}  // namespace
+
+std::string whyNoLive(Engine& engine, const std::string& type) {
+    if (!typeKnown(type)) return unknownType(type);
+    std::vector<std::string> inactive;
+    for (SceneObject* o : allObjects(engine))
+        for (auto& c : o->components())
+            if (isOfType(*c, type)) {
+                inactive.push_back(o->path());
+                break;
+            }
+    if (inactive.empty()) return "no live " + type + " in the loaded scenes";
+    return "no live " + type + ": only on inactive objects (" + quoteList(inactive) + ")";
+}
+
+namespace {
+
+// The click bindings of a button, each as the component its call would reach.
+struct Binding {
+    std::string method;
+    Component* receiver = nullptr;  // the target's first component with that method
+};
+
+Binding bindingTo(SceneObject* target, const std::string& method) {
+    Binding b{method, nullptr};
+    if (!target) return b;
+    for (auto& c : target->components())
+        if (!c->isDestroying() && Registry::global().method(*c, method)) {
+            b.receiver = c.get();
+            break;
+        }
+    return b;
+}
+
+std::vector<Binding> bindingsOf(Engine& engine, Component& button) {
+    std::vector<Binding> out;
+    const FieldInfo* field = Registry::global().field(button, "onClick");
+    if (!field) return out;
+    const TypeDesc* type = field->type;
+    if (type->kind == FieldKind::Array && type->element &&
+        type->element->type == std::type_index(typeid(MethodBinding))) {
+        for (auto& b : *static_cast<const std::vector<MethodBinding>*>(field->address(&button)))
+            out.push_back(bindingTo(b.target.get(), b.method));
+        return out;
+    }
+    // Another shape of binding list: read it through its description.
+    nlohmann::json list = type->write(field->address(&button));
+    if (!list.is_array()) return out;
+    for (auto& b : list) {
+        if (!b.is_object() || !b.contains("method") || !b["method"].is_string()) continue;
+        SceneObject* target = nullptr;
+        if (b.contains("target") && b["target"].is_string()) target = engine.findPath(b["target"].get<std::string>());
+        out.push_back(bindingTo(target, b["method"].get<std::string>()));
+    }
+    return out;
+}
+
+bool isButton(const Component& c) { return isOfType(c, "Button") || isOfType(c, "ToolkitButton"); }
+
+Resolved byControl(Engine& engine, const std::string& type, const std::string& method) {
+    std::vector<SceneObject*> found;
+    std::set<std::string> calls;
+    for (SceneObject* o : allObjects(engine))
+        for (auto& c : o->components()) {
+            if (c->isDestroying() || !isButton(*c)) continue;
+            for (auto& b : bindingsOf(engine, *c)) {
+                if (!b.receiver) continue;
+                calls.insert(b.receiver->typeName() + "." + b.method);
+                if (b.method == method && isOfType(*b.receiver, type) &&
+                    std::find(found.begin(), found.end(), o) == found.end())
+                    found.push_back(o);
+            }
+        }
+    if (SceneObject* o = preferActive(found)) return {o, {}};
+    std::string want = type + "." + method;
+    return fail("no control is bound to " + want + nearText(want, {calls.begin(), calls.end()}));
+}
+
+Resolved byField(Engine& engine, const Selector& s) {
+    Component* c = firstLive(engine, s.name);
+    if (!c) return fail(whyNoLive(engine, s.name));
+    const FieldInfo* field = Registry::global().field(*c, s.member);
+    if (!field) {
+        std::vector<std::string> names;
+        if (const Schema* schema = Registry::global().schemaOf(*c))
+            for (const Schema* k : schema->chain())
+                for (auto& f : k->fields) names.push_back(f.name);
+        return fail(s.name + " has no field '" + s.member + "'" + nearText(s.member, names));
+    }
+    std::string what = s.name + "." + s.member;
+    void* address = field->address(c);
+    auto target = [&](FieldKind kind, const void* ref) -> SceneObject* {
+        // Every Ref<T> is the same (index, generation) pair, whatever T is.
+        if (kind == FieldKind::ObjectRef) return static_cast<const Ref<SceneObject>*>(ref)->get();
+        Component* comp = static_cast<const Ref<Component>*>(ref)->get();
+        return comp ? &comp->gameObject() : nullptr;
+    };
+    FieldKind kind = field->type->kind;
+    if (kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef) {
+        if (s.index >= 0)
+            return fail(what + " is a single reference, not an array: drop [" + std::to_string(s.index) + "]");
+        SceneObject* o = target(kind, address);
+        if (!o) return fail(what + " refers to nothing (it is null or was destroyed)");
+        return {o, {}};
+    }
+    if (kind == FieldKind::Array && field->type->element &&
+        (field->type->element->kind == FieldKind::ObjectRef || field->type->element->kind == FieldKind::ComponentRef)) {
+        static_assert(sizeof(Ref<SceneObject>) == sizeof(Ref<Component>));
+        auto& list = *static_cast<const std::vector<Ref<Component>>*>(address);
+        if (s.index < 0)
+            return fail(what + " is an array of " + std::to_string(list.size()) + ": add an index like [0]");
+        if (static_cast<size_t>(s.index) >= list.size())
+            return fail(what + "[" + std::to_string(s.index) + "]: the array has " + std::to_string(list.size()) +
+                        " element(s)");
+        SceneObject* o = target(field->type->element->kind, &list[static_cast<size_t>(s.index)]);
+        if (!o) return fail(what + "[" + std::to_string(s.index) + "] refers to nothing (it is null or was destroyed)");
+        return {o, {}};
+    }
+    return fail(what + " is a " + field->type->name + ", not a reference to an object");
+}
+
+Resolved step(SceneObject* from, const Selector::Step& st) {
+    Transform& t = from->transform();
+    if (st.name.empty()) {
+        if (st.index < t.childCount()) return {&t.child(st.index)->gameObject(), {}};
+        return fail("'" + from->path() + "' has " + std::to_string(t.childCount()) + " child(ren), no [" +
+                    std::to_string(st.index) + "]");
+    }
+    std::vector<SceneObject*> found;
+    std::vector<std::string> names;
+    for (Transform* c : t.children()) {
+        SceneObject& o = c->gameObject();
+        if (!usable(o)) continue;
+        names.push_back(o.name());
+        if (o.name() == st.name) found.push_back(&o);
+    }
+    if (SceneObject* o = preferActive(found)) return {o, {}};
+    std::string msg = "'" + from->path() + "' has no child '" + st.name + "'";
+    std::vector<std::string> near = nearMatches(st.name, names);
+    if (!near.empty())
+        msg += " (near: " + quoteList(near) + ")";
+    else if (!names.empty())
+        msg += " (children: " + quoteList(names) + ")";
+    return fail(msg);
+}
+
+}  // namespace
+
+bool parseSelector(std::string_view text, Selector& out, std::string& error) {
+    out = Selector{};
+    out.text = std::string(text);
+    if (text.empty()) {
+        error = "empty selector";
+        return false;
+    }
+    // The base runs to the first '/', except that a path starts with one.
+    std::string_view rest = text;
+    std::string_view base;
+    if (rest.front() == '/') {
+        rest.remove_prefix(1);
+        size_t slash = rest.find('/');
+        base = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+        if (base.empty()) {
+            error = "'" + out.text + "' names no scene root after '/'";
+            return false;
+        }
+        out.base = Selector::Base::Path;
+        out.name = std::string(base);
+    } else {
+        constexpr std::string_view kControl = "control:";
+        size_t slash = rest.find('/');
+        base = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+        if (base.substr(0, kControl.size()) == kControl) {
+            std::string_view call = base.substr(kControl.size());
+            size_t dot = call.find('.');
+            if (dot == std::string_view::npos || !isIdentifier(call.substr(0, dot)) ||
+                !isIdentifier(call.substr(dot + 1))) {
+                error = "'" + std::string(base) + "' should be control:Type.Method";
+                return false;
+            }
+            out.base = Selector::Base::Control;
+            out.name = std::string(call.substr(0, dot));
+            out.member = std::string(call.substr(dot + 1));
+        } else if (base.front() == '@') {
+            if (!isIdentifier(base.substr(1))) {
+                error = "'" + std::string(base) + "' should be @Type, a component type name";
+                return false;
+            }
+            out.base = Selector::Base::Type;
+            out.name = std::string(base.substr(1));
+        } else if (base.front() == '#') {
+            std::string_view tag;
+            if (!splitIndex(base.substr(1), tag, out.index, error)) return false;
+            if (tag.empty()) {
+                error = "'" + std::string(base) + "' names no tag after '#'";
+                return false;
+            }
+            out.base = Selector::Base::Tag;
+            out.name = std::string(tag);
+        } else {
+            out.base = Selector::Base::Name;
+            out.name = std::string(base);
+            // Type.field and Type.field[i]; resolve() falls back to the name when Type is no type.
+            size_t dot = base.find('.');
+            if (dot != std::string_view::npos) {
+                std::string_view head;
+                int index = -1;
+                std::string ignored;
+                if (isIdentifier(base.substr(0, dot)) && splitIndex(base.substr(dot + 1), head, index, ignored) &&
+                    isIdentifier(head)) {
+                    out.base = Selector::Base::Field;
+                    out.name = std::string(base.substr(0, dot));
+                    out.member = std::string(head);
+                    out.index = index;
+                }
+            }
+        }
+    }
+    while (!rest.empty()) {
+        rest.remove_prefix(1);  // the '/'
+        size_t slash = rest.find('/');
+        std::string_view seg = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+        if (seg.empty()) {
+            error = "'" + out.text + "' has an empty step between slashes";
+            return false;
+        }
+        Selector::Step st;
+        if (seg.front() == '[') {
+            if (!parseIndex(seg, st.index)) {
+                error = "'" + std::string(seg) + "' is not a child index like [0]";
+                return false;
+            }
+        } else {
+            st.name = std::string(seg);
+        }
+        out.steps.push_back(std::move(st));
+    }
+    return true;
+}
+
+Resolved resolve(Engine& engine, const Selector& s) {
+    Resolved r;
+    switch (s.base) {
+        case Selector::Base::Name:
+            r = byName(engine, s.name);
+            break;
+        case Selector::Base::Path:
+            r = byPathRoot(engine, s.name);
+            break;
+        case Selector::Base::Tag:
+            r = byTag(engine, s.name, s.index);
+            break;
+        case Selector::Base::Type:
+            r = byType(engine, s.name);
+            break;
+        case Selector::Base::Control:
+            r = byControl(engine, s.name, s.member);
+            break;
+        case Selector::Base::Field: {
+            // "Ball.Red" may be an object's name rather than a type and field.
+            if (!typeKnown(s.name)) {
+                std::string whole = s.name + "." + s.member + (s.index >= 0 ? "[" + std::to_string(s.index) + "]" : "");
+                r = byName(engine, whole);
+                if (!r.object) r.error += "; and no component type '" + s.name + "' either";
+            } else {
+                r = byField(engine, s);
+            }
+            break;
+        }
+    }
+    for (auto& st : s.steps) {
+        if (!r.object) break;
+        r = step(r.object, st);
+    }
+    if (!r.object && !r.error.empty() && s.text.size() && r.error.find(s.text) == std::string::npos)
+        r.error = "'" + s.text + "': " + r.error;
+    return r;
+}
+
+bool isOfType(const Component& c, std::string_view typeName) {
+    if (const Schema* s = Registry::global().schemaOf(c)) {
+        for (const Schema* k : s->chain())
+            if (k->name == typeName) return true;
+        return false;
+    }
+    return c.typeName() == typeName;
+}
+
+Component* firstLive(Engine& engine, std::string_view typeName) {
+    Component* found = nullptr;
+    engine.forEachObject([&](SceneObject& o) {
+        if (found || !o.activeInHierarchy() || o.isDestroying()) return;
+        for (auto& c : o.components())
+            if (!c->isDestroying() && isOfType(*c, typeName)) {
+                found = c.get();
+                return;
+            }
+    });
+    return found;
+}
+
+std::vector<std::string> nearMatches(std::string_view word, const std::vector<std::string>& candidates) {
+    std::string w = lower(word);
+    size_t limit = std::max<size_t>(2, w.size() / 3);
+    std::vector<std::pair<size_t, std::string>> scored;
+    for (auto& c : candidates) {
+        std::string lc = lower(c);
+        if (lc == w && c == word) continue;
+        size_t d = editDistance(w, lc);
+        bool contains =
+            !w.empty() && (lc.find(w) != std::string::npos || (lc.size() >= 3 && w.find(lc) != std::string::npos));
+        if (d <= limit || contains) scored.emplace_back(contains ? std::min(d, limit) : d, c);
+    }
+    std::sort(scored.begin(), scored.end());
+    scored.erase(std::unique(scored.begin(), scored.end()), scored.end());
+    std::vector<std::string> out;
+    for (size_t i = 0; i < scored.size() && out.size() < 5; ++i) out.push_back(scored[i].second);
+    return out;
+}
+
+std::string nearText(std::string_view word, const std::vector<std::string>& candidates) {
+    auto near = nearMatches(word, candidates);
+    if (near.empty()) return {};
+    return " (near: " + quoteList(near) + ")";
+}
+
+}  // namespace platform::headless

@@ -1,0 +1,233 @@
+#include "TestWorld.h"
+
+#include "platform/backend/headless/LogRecorder.h"
+
+using namespace hltest;
+namespace hl = platform::headless;
+
+namespace {
+
+using RunnerTest = WorldTest;
+
+TEST_F(RunnerTest, SetupLinesBeforeTheFirstFrameApplyBeforeTheSceneWakes) {
+    EXPECT_EQ(play("pref Coins 70\n"
+                   "expect value HlGate.coinsAtAwake 70\n"  // not setup: runs after the start
+                   "network none\n"
+                   "frames 1\n"
+                   "pref Coins 5\n"
+                   "network wifi\n"
+                   "expect value HlGate.coinsAtAwake 70\n"
+                   "expect value HlGate.onlineAtAwake false\n"
+                   "expect pref Coins 5\n"),
+              "ok");
+    EXPECT_TRUE(engine.get<Device>().isReachable());
+    EXPECT_EQ(runner.expectsPassed(), 4);
+}
+
+TEST_F(RunnerTest, PassingExpectsOfEveryForm) {
+    EXPECT_EQ(play("frames 1\n"
+                   "expect scene Yard\n"
+                   "expect active Door\n"
+                   "expect active /Canvas/Panel/Star\n"
+                   "expect inactive Inner\n"
+                   "expect inactive #Pickup[1]\n"
+                   "call HlGate.Open\n"
+                   "expect log \"Gate Gate opened\"\n"
+                   "expect value HlGate.openedTotal 1\n"
+                   "pref Unlock_Lab 1\n"
+                   "expect pref Unlock_Lab 1\n"
+                   "expect pref Never_Set 0\n"),
+              "ok");
+    EXPECT_EQ(runner.expectsPassed(), 9);
+}
+
+TEST_F(RunnerTest, CallsParseTheArgumentByTheMethodsKind) {
+    EXPECT_EQ(play("frames 1\n"
+                   "call HlGate.OpenTimes 3\n"
+                   "call HlGate.SetSpeed 2\n"
+                   "call HlGate.SetLocked true\n"
+                   "call HlGate.Rename \"big gate\"\n"
+                   "expect value HlGate.opened 3\n"
+                   "expect value HlGate.speed 2.0\n"
+                   "expect value HlGate.locked true\n"
+                   "expect value HlGate.label \"big gate\"\n"
+                   "call HlGate.Rename shed\n"
+                   "expect value HlGate.label shed\n"
+                   "call HlGate.Open\n"
+                   "call HlGate.CloseAll\n"
+                   "expect value HlGate.openedTotal 0\n"),
+              "ok");
+    // The first live gate took the calls; its partner did not.
+    EXPECT_EQ(at("/World/Gate")->getComponent<HlGate>()->opened, 4);
+    EXPECT_EQ(at("/World/Gate2")->getComponent<HlGate>()->opened, 0);
+}
+
+TEST_F(RunnerTest, FailedExpectsSayWhatWasExpectedAndWhatWasThere) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect scene Menu", "expected scene 'Menu', got 'Yard'"},
+        {"expect active Inner",
+         "expected 'Inner' to be active, got inactive (its parent '/Canvas/Hidden' is inactive)"},
+        {"expect active #Pickup[1]", "expected '#Pickup[1]' to be active, got inactive (its own active flag is off)"},
+        {"expect inactive Door", "expected 'Door' to be inactive, got active ('/World/Door')"},
+        {"expect active Dor", "expected 'Dor' to be active, got no such object: no object named 'Dor' (near: 'Door')"},
+        {"expect interactable Door",
+         "expected 'Door' to be interactable, got no Button or ToolkitButton on '/World/Door'"},
+        {"expect text Door \"Hi\"", "expected text \"Hi\" on 'Door', got no Text component on '/World/Door'"},
+        {"expect pref Coins 5", "expected pref Coins = 5, got 0"},
+        {"expect value HlGate.speed 2", "expected HlGate.speed = 2, got 1.0"},
+        {"expect value HlGate.label \"door\"", "expected HlGate.label = \"door\", got \"gate\""},
+        {"expect value HlGate.openedTotal 3", "expected HlGate.openedTotal = 3, got 1"},
+        {"expect log \"Gate Door opened\"",
+         "expected log line \"Gate Door opened\", got no such line (near: \"Gate Gate opened\")"},
+    };
+    for (const Case& c : cases) {
+        hl::Runner fresh(engine);
+        hl::ScriptError error;
+        auto script =
+            hl::Script::parse(std::string("frames 1\ncall HlGate.Open\n") + c.line + "\nframes 5\n", "t.play", error);
+        ASSERT_TRUE(script) << error.text();
+        fresh.setStart([](Engine& e) {
+            Registry::global().resetStatics();
+            e.loadSceneNow("Yard");
+        });
+        int64_t before = engine.frame();
+        EXPECT_FALSE(fresh.run(*script)) << c.line;
+        EXPECT_EQ(fresh.error().text(), std::string("t.play:3: ") + c.message);
+        EXPECT_EQ(engine.frame() - before, 1) << "the run stops at the failed line";
+    }
+}
+
+TEST_F(RunnerTest, LinesThatNameUnknownTypesOrMembersFailBeforeAnyFrame) {
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"call HlGat.Open", "call: no component type 'HlGat' (near: 'HlGate')"},
+        {"call HlGate.Opn", "call: HlGate has no method 'Opn' (near: 'Open')"},
+        {"call HlGate.OpenTimes", "call: HlGate.OpenTimes takes an int argument"},
+        {"call HlGate.OpenTimes two", "call: HlGate.OpenTimes takes an int argument, got 'two'"},
+        {"call HlGate.OpenTimes \"2\"", "call: HlGate.OpenTimes takes an int argument, got '2'"},
+        {"call HlGate.SetSpeed fast", "call: HlGate.SetSpeed takes a float argument, got 'fast'"},
+        {"call HlGate.SetLocked yes", "call: HlGate.SetLocked takes a bool argument (true or false), got 'yes'"},
+        {"call HlGate.Open 3", "call: HlGate.Open takes no argument, got '3'"},
+        {"expect value HlGate.sped 1", "expect value: HlGate has no member 'sped' (near: 'speed')"},
+    };
+    for (const Case& c : cases) {
+        std::string result = play(std::string("frames 10\nwait 1\n") + c.line + "\n");
+        EXPECT_EQ(result, std::string("t.play:3: ") + c.message);
+        EXPECT_EQ(runner.framesRun(), 0) << c.line;
+    }
+}
+
+TEST_F(RunnerTest, RuntimeProblemsStopTheRunAtTheirLine) {
+    ASSERT_EQ(play("frames 1\n"), "ok");
+    at("/World")->setActive(false);
+    hl::Runner again(engine);
+    hl::ScriptError error;
+    auto script = hl::Script::parse("call HlGate.Open\n", "u.play", error);
+    ASSERT_TRUE(script);
+    EXPECT_FALSE(again.run(*script));
+    EXPECT_EQ(again.error().text(),
+              "u.play:1: call: HlGate.Open: no live HlGate: only on inactive objects ('/World/Gate', '/World/Gate2')");
+}
+
+TEST_F(RunnerTest, WaitRunsWholeFramesOfTheFixedFrameTime) {
+    EXPECT_EQ(play("wait 1\n"), "ok");
+    EXPECT_EQ(runner.framesRun(), 60);
+    EXPECT_NEAR(engine.time().realtimeSinceStartup, 1.0, 1e-9);
+    EXPECT_EQ(play("wait 0.01\nframes 0\nwait 0\n"), "ok");
+    EXPECT_EQ(runner.framesRun(), 1);
+
+    EngineConfig config;
+    config.frameTime = 1.0 / 30;
+    Engine slow(config);
+    slow.registerScene("Yard", buildYard);
+    hl::Runner r(slow);
+    hl::ScriptError error;
+    r.setStart([](Engine& e) { e.loadSceneNow("Yard"); });
+    ASSERT_TRUE(r.run(*hl::Script::parse("wait 2.5\n", "s.play", error)));
+    EXPECT_EQ(r.framesRun(), 75);
+}
+
+TEST_F(RunnerTest, QuitEndsTheFramesButLaterExpectsStillCount) {
+    EXPECT_EQ(play("frames 2\nquit\nwait 5\nexpect scene Yard\nexpect value HlGate.openedTotal 1\n"),
+              "t.play:5: expected HlGate.openedTotal = 1, got 0");
+    EXPECT_TRUE(engine.stopped());
+    EXPECT_EQ(runner.framesRun(), 3);
+    EXPECT_EQ(runner.warnings(), std::vector<std::string>{
+                                     "t.play:3: warning: the game quit at frame 3; lines from here on run no frames"});
+    EXPECT_EQ(engine.transcript().eventsOfType("quit").size(), 1u);
+}
+
+TEST_F(RunnerTest, LogLinesBecomeTranscriptEvents) {
+    EXPECT_EQ(play("frames 1\ncall HlGate.Open\n"), "ok");
+    Log::warning("careful");
+    nlohmann::json opened, careful;
+    for (auto& e : engine.transcript().eventsOfType("log")) {
+        if (e["text"] == "Gate Gate opened") opened = e;
+        if (e["text"] == "careful") careful = e;
+    }
+    ASSERT_TRUE(opened.is_object());
+    EXPECT_EQ(opened["level"], "info");
+    EXPECT_EQ(opened["frame"], 1);
+    EXPECT_DOUBLE_EQ(opened["t"].get<double>(), 1.0 / 60);
+    EXPECT_EQ(careful["level"], "warning");
+}
+
+bool g_shotFails = false;
+std::string g_shotFile;
+bool fakeShot(Engine&, const std::string& file, std::string& error) {
+    g_shotFile = file;
+    if (g_shotFails) error = "the disk is full";
+    return !g_shotFails;
+}
+
+TEST_F(RunnerTest, ScreenshotsWarnWithoutARendererAndUseOneWhenInstalled) {
+    hl::setScreenshotHook(nullptr);
+    EXPECT_EQ(play("screenshot a.png\nframes 1\n"), "ok");
+    EXPECT_EQ(runner.warnings(),
+              std::vector<std::string>{"t.play:1: warning: screenshot needs the SDL renderer, not built"});
+
+    hl::setScreenshotHook(fakeShot);
+    hl::Runner withHook(engine);
+    hl::ScriptError error;
+    g_shotFails = true;
+    EXPECT_FALSE(withHook.run(*hl::Script::parse("frames 1\nscreenshot b.png\n", "s.play", error)));
+    EXPECT_EQ(g_shotFile, "b.png");
+    EXPECT_EQ(withHook.error().text(), "s.play:2: screenshot b.png: the disk is full");
+    hl::setScreenshotHook(nullptr);
+}
+
+TEST(ValueMatchTest, ComparesScriptValuesWithInspectedOnes) {
+    using nlohmann::json;
+    struct Case {
+        json actual;
+        const char* written;
+        bool quoted;
+        bool match;
+    };
+    const Case cases[] = {
+        {json(0.1f), "0.1", false, true},  // a float read back through double
+        {json(1), "1.0", false, true},
+        {json(100000.f), "100000.5", false, false},
+        {json(1.0f), "1.01", false, false},
+        {json(true), "true", false, true},
+        {json(true), "1", false, false},
+        {json("Running"), "Running", false, true},  // enum names need no quotes
+        {json("7"), "7", false, false},
+        {json("7"), "7", true, true},
+        {json::array({1.f, 2.f, 3.f}), "[1, 2, 3]", false, true},
+        {json::array({1.f, 2.f}), "[1, 2, 3]", false, false},
+        {json(nullptr), "null", false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(hl::valuesMatch(c.actual, hl::scriptValue(c.written, c.quoted)), c.match)
+            << c.actual.dump() << " vs " << c.written;
+}
+
+}  // namespace
