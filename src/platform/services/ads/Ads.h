@@ -7,7 +7,10 @@
 //
 // Call the SDK from the main thread or from inside one of its handlers.
 
+#include "platform/core/TextureStore.h"
 #include "platform/device/Device.h"
+
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <cstdint>
@@ -185,13 +188,6 @@ public:
     static void setPauseAppDuringFullScreenAds(bool pause);
 };
 
-// A decoded image the SDK hands over (native ad icon and AdChoices logo): RGBA, row-major.
-struct AdImage {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-};
-
 namespace detail {
 
 // What every ad object shares: its format, unit and the simulator it belongs to. Events hold
@@ -208,8 +204,12 @@ public:
     bool isDestroyed() const { return destroyed_; }
 
 protected:
+    // Belongs to the live engine's simulator.
     AdObject(AdFormat format, std::string unitId);
+    AdObject(AdFormat format, std::string unitId, std::weak_ptr<AdsCore> core);
     std::shared_ptr<AdsCore> core() const { return core_.lock(); }
+    // Records an event of this ad in the transcript (on the event thread, before handlers run).
+    void record(std::string_view event, nlohmann::json extra = nlohmann::json::object()) const;
 
     AdFormat format_;
     std::string unitId_;
@@ -314,9 +314,9 @@ public:
 
 private:
     explicit InterstitialAd(std::string unitId);
-    void firePresented() override { onAdOpening(); }
-    void fireFailedToShow(const AdError& e) override { onAdFailedToShow(e); }
-    void fireClosed() override { onAdClosed(); }
+    void firePresented() override;
+    void fireFailedToShow(const AdError& e) override;
+    void fireClosed() override;
     friend class detail::AdsCore;
 };
 
@@ -336,10 +336,10 @@ public:
 
 private:
     explicit RewardedAd(std::string unitId);
-    void firePresented() override { onAdOpening(); }
-    void fireFailedToShow(const AdError& e) override { onAdFailedToShow(e); }
-    void fireReward(const Reward& r) override { onUserEarnedReward(r); }
-    void fireClosed() override { onAdClosed(); }
+    void firePresented() override;
+    void fireFailedToShow(const AdError& e) override;
+    void fireReward(const Reward& r) override;
+    void fireClosed() override;
     bool grantsReward() const override { return true; }
     friend class detail::AdsCore;
 };
@@ -356,8 +356,8 @@ public:
 protected:
     using FullScreenAd::FullScreenAd;
     void firePresented() override;
-    void fireFailedToShow(const AdError& e) override { onAdFailedToPresent(e); }
-    void fireClosed() override { onAdDismissed(); }
+    void fireFailedToShow(const AdError& e) override;
+    void fireClosed() override;
     AdValue paidValue_;
     friend class detail::AdsCore;
 };
@@ -402,8 +402,12 @@ const char* nativeAssetName(NativeAsset asset);
 
 class NativeAd : public detail::AdObject {
 public:
-    std::shared_ptr<const AdImage> iconTexture() const { return icon_; }
-    std::shared_ptr<const AdImage> adChoicesLogoTexture() const { return adChoices_; }
+    // Ids in the engine's TextureStore, for RawImage::textureId; added on first use, removed
+    // by destroy(). 0 when the engine is gone.
+    int iconTexture();
+    int adChoicesLogoTexture();
+    std::shared_ptr<const TextureData> iconImage() const { return icon_; }
+    std::shared_ptr<const TextureData> adChoicesLogoImage() const { return adChoices_; }
     const std::string& headlineText() const { return headline_; }
     const std::string& callToActionText() const { return callToAction_; }
     const std::string& advertiserText() const { return advertiser_; }
@@ -424,15 +428,19 @@ public:
     void destroy();
 
 private:
-    explicit NativeAd(std::string unitId);
-    std::shared_ptr<const AdImage> icon_;
-    std::shared_ptr<const AdImage> adChoices_;
+    NativeAd(std::string unitId, std::weak_ptr<detail::AdsCore> core);
+    int textureId(const std::shared_ptr<TextureData>& image, int& id);
+    std::shared_ptr<TextureData> icon_;
+    std::shared_ptr<TextureData> adChoices_;
+    int iconId_ = 0;
+    int adChoicesId_ = 0;
     std::string headline_;
     std::string callToAction_;
     std::string advertiser_;
     mutable std::mutex viewsMutex_;
     std::map<NativeAsset, Ref<SceneObject>> views_;
     friend class detail::AdsCore;
+    friend class AdLoader;
 };
 
 // Loads native ads for one unit.

@@ -126,7 +126,7 @@ public:
     std::thread::id eventThreadId() const;
     size_t pendingEvents() const;
 
-    detail::AdsCore& core() { return *core_; }
+    const std::shared_ptr<detail::AdsCore>& core() const { return core_; }
 
 private:
     std::shared_ptr<detail::AdsCore> core_;
