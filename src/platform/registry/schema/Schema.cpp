@@ -250,7 +250,8 @@ const TypeDesc* intDesc() {
             }
             if (v.is_number_float()) {
                 double d = v.get<double>();
-                if (d == static_cast<double>(static_cast<int64_t>(d)) && d >= INT32_MIN && d <= INT32_MAX) {
+                // Range first: converting an out-of-range double to an integer is undefined.
+                if (d >= INT32_MIN && d <= INT32_MAX && d == static_cast<double>(static_cast<int64_t>(d))) {
                     out = static_cast<int>(d);
                     return {};
                 }
