@@ -1,0 +1,564 @@
+#include "platform/tween/TweenSystem.h"
+
+#include "platform/core/Color.h"
+#include "platform/core/Log.h"
+#include "platform/registry/schema/Schema.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+// Seconds summed frame by frame drift; a 1 s tween at 60 fps must end on frame 60.
+constexpr double kTimeEpsilon = 1e-6;
+
+// Handles name their system by pointer; a system's address may be reused by the next engine
+// in the same process, so handles also carry a serial that no other tween ever gets.
+std::vector<TweenSystem*>& liveSystems() {
+    static std::vector<TweenSystem*> systems;
+    return systems;
+}
+
+uint32_t nextSerial() {
+    static uint32_t serial = 0;
+    if (++serial == 0) ++serial;
+    return serial;
+}
+
+// Exact at both ends, so a finished tween lands on its end value to the bit.
+float mix(float a, float b, float t) { return (1.f - t) * a + t * b; }
+
+bool isVectorKind(TweenKind k) {
+    return k == TweenKind::Position || k == TweenKind::LocalPosition || k == TweenKind::Scale ||
+           k == TweenKind::Rotation || k == TweenKind::LocalRotation;
+}
+bool isRotationKind(TweenKind k) { return k == TweenKind::Rotation || k == TweenKind::LocalRotation; }
+bool livesOnComponent(TweenKind k) { return k == TweenKind::Float || k == TweenKind::Color || k == TweenKind::Custom; }
+
+// The end angle for a rotation from `from` towards `to`: within a turn, the short way round;
+// beyond a turn, as written (so multi-turn spins spin).
+float rotationEnd(float from, float to) {
+    float d = to - from;
+    if (std::fabs(d) > 360.f) return to;
+    d = std::fmod(d, 360.f);
+    if (d > 180.f) d -= 360.f;
+    if (d < -180.f) d += 360.f;
+    return from + d;
+}
+
+int componentCount(TweenKind k) {
+    switch (k) {
+        case TweenKind::Float:
+        case TweenKind::Custom:
+            return 1;
+        case TweenKind::Color:
+            return 4;
+        default:
+            return 3;
+    }
+}
+
+glm::vec3 readVector(TweenKind k, Transform& t) {
+    switch (k) {
+        case TweenKind::Position:
+        case TweenKind::Jump:
+            return t.position();
+        case TweenKind::LocalPosition:
+        case TweenKind::LocalJump:
+            return t.localPosition();
+        case TweenKind::Scale:
+            return t.localScale();
+        case TweenKind::Rotation:
+            return t.eulerAngles();
+        case TweenKind::LocalRotation:
+            return t.localEulerAngles();
+        default:
+            return glm::vec3(0.f);
+    }
+}
+
+void writeVector(TweenKind k, Transform& t, const glm::vec3& v) {
+    switch (k) {
+        case TweenKind::Position:
+        case TweenKind::Jump:
+            t.setPosition(v);
+            break;
+        case TweenKind::LocalPosition:
+        case TweenKind::LocalJump:
+            t.setLocalPosition(v);
+            break;
+        case TweenKind::Scale:
+            t.setLocalScale(v);
+            break;
+        case TweenKind::Rotation:
+            t.setEulerAngles(v);
+            break;
+        case TweenKind::LocalRotation:
+            t.setLocalEulerAngles(v);
+            break;
+        default:
+            break;
+    }
+}
+
+void callByName(SceneObject* target, const std::string& method) {
+    if (!target || target->isDestroying()) return;
+    Registry& registry = Registry::global();
+    for (auto& c : target->components()) {
+        if (!registry.method(*c, method)) continue;
+        registry.call(*c, method);
+        return;
+    }
+    Log::warning("Tween oncomplete: no component of '" + target->path() + "' has a method '" + method + "'");
+}
+
+}  // namespace
+
+// ---- handle ----------------------------------------------------------------------------
+
+int64_t TweenHandle::slot() const {
+    if (!system_) return -1;
+    auto& live = liveSystems();
+    if (std::find(live.begin(), live.end(), system_) == live.end()) return -1;
+    return system_->slotOf(index_, serial_);
+}
+
+TweenHandle& TweenHandle::ease(Ease e) {
+    if (int64_t s = slot(); s >= 0) system_->hot_[s].ease = e;
+    return *this;
+}
+
+TweenHandle& TweenHandle::delay(float seconds) {
+    if (int64_t s = slot(); s >= 0) {
+        auto& t = system_->hot_[s];
+        t.delay = std::max(0.f, seconds);
+        // Only a tween that has not begun playing takes a new delay at once.
+        if (t.elapsed == 0.0 && t.loopsDone == 0) t.delayLeft = t.delay;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::loops(int count, LoopType type) {
+    if (int64_t s = slot(); s >= 0) {
+        auto& t = system_->hot_[s];
+        t.loops = count < 0 ? -1 : std::max(1, count);
+        t.loopType = type;
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::onComplete(std::function<void()> fn) {
+    if (int64_t s = slot(); s >= 0) system_->cold_[s].onComplete = std::move(fn);
+    return *this;
+}
+
+TweenHandle& TweenHandle::setUpdate(bool unscaled) {
+    if (int64_t s = slot(); s >= 0) {
+        auto& t = system_->hot_[s];
+        t.flags = unscaled ? (t.flags | TweenSystem::kUnscaled) : (t.flags & ~TweenSystem::kUnscaled);
+    }
+    return *this;
+}
+
+TweenHandle& TweenHandle::setRelative(bool relative) {
+    if (int64_t s = slot(); s >= 0) {
+        auto& t = system_->hot_[s];
+        t.flags = relative ? (t.flags | TweenSystem::kRelative) : (t.flags & ~TweenSystem::kRelative);
+    }
+    return *this;
+}
+
+void TweenHandle::kill(bool complete) {
+    if (int64_t s = slot(); s >= 0) system_->killSlot(static_cast<size_t>(s), complete);
+}
+
+void TweenHandle::pause() {
+    if (int64_t s = slot(); s >= 0) system_->hot_[s].flags |= TweenSystem::kPaused;
+}
+
+void TweenHandle::play() {
+    if (int64_t s = slot(); s >= 0) system_->hot_[s].flags &= ~TweenSystem::kPaused;
+}
+
+void TweenHandle::restart() {
+    if (int64_t s = slot(); s >= 0) system_->restartSlot(static_cast<size_t>(s));
+}
+
+bool TweenHandle::isActive() const { return slot() >= 0; }
+
+bool TweenHandle::isPlaying() const {
+    int64_t s = slot();
+    return s >= 0 && !(system_->hot_[s].flags & TweenSystem::kPaused);
+}
+
+// ---- system ----------------------------------------------------------------------------
+
+TweenSystem::TweenSystem(Engine& engine) : System(engine) {
+    liveSystems().push_back(this);
+    // Index 0 is never handed out, so a default handle can never match.
+    ids_.push_back({});
+}
+
+TweenSystem::~TweenSystem() { std::erase(liveSystems(), this); }
+
+int64_t TweenSystem::slotOf(uint32_t index, uint32_t serial) const {
+    if (serial == 0 || index >= ids_.size() || ids_[index].serial != serial) return -1;
+    return ids_[index].slot;
+}
+
+TweenHandle TweenSystem::start(TweenSpec spec) {
+    if (!spec.object || spec.object->isDestroying()) return {};
+    if (!livesOnComponent(spec.kind)) spec.component = nullptr;
+    if ((spec.kind == TweenKind::Float || spec.kind == TweenKind::Color) && !spec.target) return {};
+    if (spec.kind == TweenKind::Custom && (!spec.getter || !spec.setter)) return {};
+    if (spec.component && spec.component->isDestroying()) return {};
+
+    Hot h{};
+    std::copy(std::begin(spec.to), std::end(spec.to), h.to);
+    h.duration = std::isfinite(spec.duration) ? std::max(0.f, spec.duration) : 0.f;
+    h.delay = std::isfinite(spec.delay) ? std::max(0.f, spec.delay) : 0.f;
+    h.delayLeft = h.delay;
+    h.target = spec.target;
+    Entity* lifeEntity = spec.component ? static_cast<Entity*>(spec.component) : spec.object;
+    h.lifeIndex = lifeEntity->handleIndex();
+    h.lifeGeneration = lifeEntity->handleGeneration();
+    h.loops = spec.loops < 0 ? -1 : std::max(1, spec.loops);
+    h.bornFrame = static_cast<uint32_t>(engine().time().frameCount);
+    h.kind = spec.kind;
+    h.ease = spec.ease;
+    h.loopType = spec.loopType;
+    h.axes = isVectorKind(spec.kind) ? (spec.axes & 0b111) : 0b111;
+    if (!spec.component) h.flags |= kLifeIsObject;
+    if (spec.relative) h.flags |= kRelative;
+    if (spec.parameterTable) h.flags |= kParameterTable;
+
+    Cold c;
+    c.objectIndex = spec.object->handleIndex();
+    c.objectGeneration = spec.object->handleGeneration();
+    c.speed = std::isfinite(spec.speed) ? std::max(0.f, spec.speed) : 0.f;
+    c.jumpPower = spec.jumpPower;
+    c.jumpCount = std::max(1, spec.jumpCount);
+    if (spec.getter) c.getter = std::make_shared<std::function<float()>>(std::move(spec.getter));
+    if (spec.setter) c.setter = std::make_shared<std::function<void(float)>>(std::move(spec.setter));
+    c.completeMethod = std::move(spec.completeMethod);
+    if (!c.completeMethod.empty()) c.completeTarget = spec.completeTarget ? spec.completeTarget : spec.object;
+
+    uint32_t id;
+    if (!freeIds_.empty()) {
+        id = freeIds_.back();
+        freeIds_.pop_back();
+    } else {
+        id = static_cast<uint32_t>(ids_.size());
+        ids_.push_back({});
+    }
+    uint32_t serial = nextSerial();
+    size_t slot = hot_.size();
+    ids_[id] = {serial, static_cast<uint32_t>(slot)};
+    c.id = id;
+    hot_.push_back(h);
+    cold_.push_back(std::move(c));
+
+    if (spec.hasFrom) {
+        Hot& t = hot_[slot];
+        std::copy(std::begin(spec.from), std::end(spec.from), t.from);
+        if (isRotationKind(t.kind) && !(t.flags & kRelative))
+            for (int a = 0; a < 3; ++a) t.to[a] = rotationEnd(t.from[a], t.to[a]);
+        t.flags |= kStarted;
+        if (cold_[slot].speed > 0.f) {
+            float d2 = 0.f;
+            for (int a = 0; a < 3; ++a)
+                if (t.axes & (1 << a)) d2 += (t.to[a] - t.from[a]) * (t.to[a] - t.from[a]);
+            t.duration = std::sqrt(d2) / cold_[slot].speed;
+        }
+        apply(slot, lifeEntity, 0.f);
+    }
+    return TweenHandle(this, id, serial);
+}
+
+Entity* TweenSystem::life(const Hot& t) const {
+    Entity* e = HandleTable::resolve(t.lifeIndex, t.lifeGeneration);
+    if (!e) return nullptr;
+    bool dying = (t.flags & kLifeIsObject) ? static_cast<SceneObject*>(e)->isDestroying()
+                                           : static_cast<Component*>(e)->isDestroying();
+    return dying ? nullptr : e;
+}
+
+void TweenSystem::capture(size_t slot, Entity* owner) {
+    float value[4] = {0.f, 0.f, 0.f, 0.f};
+    TweenKind kind = hot_[slot].kind;
+    switch (kind) {
+        case TweenKind::Float:
+            value[0] = *static_cast<float*>(hot_[slot].target);
+            break;
+        case TweenKind::Color: {
+            const Color& col = *static_cast<Color*>(hot_[slot].target);
+            value[0] = col.r;
+            value[1] = col.g;
+            value[2] = col.b;
+            value[3] = col.a;
+            break;
+        }
+        case TweenKind::Custom: {
+            // Local copy: the getter may start tweens and move the lists.
+            auto getter = cold_[slot].getter;
+            value[0] = (*getter)();
+            break;
+        }
+        default: {
+            glm::vec3 v = readVector(kind, static_cast<SceneObject*>(owner)->transform());
+            value[0] = v.x;
+            value[1] = v.y;
+            value[2] = v.z;
+        }
+    }
+
+    Hot& t = hot_[slot];
+    const int n = componentCount(kind);
+    const bool relative = t.flags & kRelative;
+    for (int a = 0; a < n; ++a) {
+        t.from[a] = value[a];
+        if (isVectorKind(kind) && !(t.axes & (1 << a))) {
+            t.to[a] = value[a];
+        } else if (relative) {
+            t.to[a] += value[a];
+        } else if (isRotationKind(kind)) {
+            t.to[a] = rotationEnd(value[a], t.to[a]);
+        }
+    }
+    t.flags |= kStarted;
+    if (float speed = cold_[slot].speed; speed > 0.f) {
+        float d2 = 0.f;
+        for (int a = 0; a < n; ++a) d2 += (t.to[a] - t.from[a]) * (t.to[a] - t.from[a]);
+        t.duration = std::sqrt(d2) / speed;
+    }
+}
+
+void TweenSystem::apply(size_t slot, Entity* owner, float progress) {
+    Hot& t = hot_[slot];
+    const float e = evaluate(t.ease, progress);
+    switch (t.kind) {
+        case TweenKind::Float:
+            *static_cast<float*>(t.target) = mix(t.from[0], t.to[0], e);
+            return;
+        case TweenKind::Color: {
+            Color& col = *static_cast<Color*>(t.target);
+            col = Color(mix(t.from[0], t.to[0], e), mix(t.from[1], t.to[1], e), mix(t.from[2], t.to[2], e),
+                        mix(t.from[3], t.to[3], e));
+            return;
+        }
+        case TweenKind::Custom: {
+            float v = mix(t.from[0], t.to[0], e);
+            auto setter = cold_[slot].setter;
+            (*setter)(v);
+            return;
+        }
+        case TweenKind::Jump:
+        case TweenKind::LocalJump: {
+            const Cold& c = cold_[slot];
+            glm::vec3 v(mix(t.from[0], t.to[0], e), mix(t.from[1], t.to[1], e), mix(t.from[2], t.to[2], e));
+            // Each hop is a parabola over its share of the time, 0 at both ends.
+            float hops = progress * static_cast<float>(c.jumpCount);
+            float phase = hops - std::floor(hops);
+            if (progress < 1.f) v.y += 4.f * c.jumpPower * phase * (1.f - phase);
+            writeVector(t.kind, static_cast<SceneObject*>(owner)->transform(), v);
+            return;
+        }
+        default: {
+            Transform& tr = static_cast<SceneObject*>(owner)->transform();
+            glm::vec3 v = t.axes == 0b111 ? glm::vec3(0.f) : readVector(t.kind, tr);
+            for (int a = 0; a < 3; ++a)
+                if (t.axes & (1 << a)) v[a] = mix(t.from[a], t.to[a], e);
+            writeVector(t.kind, tr, v);
+        }
+    }
+}
+
+void TweenSystem::tweens() {
+    const Time& time = engine().time();
+    const float scaled = time.deltaTime;
+    const float unscaled = time.unscaledDeltaTime;
+    const uint32_t frame = static_cast<uint32_t>(time.frameCount);
+    updating_ = true;
+    // Tweens started during the pass (completion callbacks) join next frame.
+    const size_t n = hot_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Hot& t = hot_[i];
+        if (t.flags & (kDead | kPaused)) continue;
+        if (t.bornFrame == frame) continue;
+        Entity* owner = life(t);
+        if (!owner) {
+            die(i);
+            continue;
+        }
+        const float step = (t.flags & kUnscaled) ? unscaled : scaled;
+        if (!(step > 0.f)) continue;
+        double advance = step;
+        if (t.delayLeft > 0.0) {
+            t.delayLeft -= advance;
+            if (t.delayLeft > kTimeEpsilon) continue;
+            advance = std::max(0.0, -t.delayLeft);
+            t.delayLeft = 0.0;
+        }
+        if (!(t.flags & kStarted)) capture(i, owner);
+        Hot& u = hot_[i];
+        u.elapsed += advance;
+        if (u.elapsed + kTimeEpsilon < u.duration) {
+            float p = static_cast<float>(u.elapsed / u.duration);
+            if (u.loopType == LoopType::Yoyo && (u.loopsDone & 1)) p = 1.f - p;
+            apply(i, owner, p);
+        } else {
+            endLoops(i, owner);
+        }
+    }
+    updating_ = false;
+    if (deadCount_) compact();
+}
+
+void TweenSystem::endLoops(size_t slot, Entity* owner) {
+    Hot& t = hot_[slot];
+    int64_t passed = 1;
+    if (t.duration > 0.f) passed = std::max<int64_t>(1, static_cast<int64_t>((t.elapsed + kTimeEpsilon) / t.duration));
+    if (t.loops >= 0 && t.loopsDone + passed >= t.loops) {
+        t.loopsDone = t.loops;
+        bool endsAtStart = t.loopType == LoopType::Yoyo && t.loops % 2 == 0;
+        apply(slot, owner, endsAtStart ? 0.f : 1.f);
+        complete(slot);
+        return;
+    }
+    // Endless loops only need the parity of the count, which keeps it from overflowing.
+    t.loopsDone =
+        t.loops < 0 ? static_cast<int32_t>((t.loopsDone + passed) & 1) : static_cast<int32_t>(t.loopsDone + passed);
+    float p = 1.f;
+    if (t.duration > 0.f) {
+        t.elapsed = std::max(0.0, t.elapsed - static_cast<double>(passed) * t.duration);
+        p = static_cast<float>(t.elapsed / t.duration);
+    } else {
+        t.elapsed = 0.0;
+    }
+    if (t.loopType == LoopType::Yoyo && (t.loopsDone & 1)) p = 1.f - p;
+    apply(slot, owner, p);
+}
+
+void TweenSystem::complete(size_t slot) {
+    Cold& c = cold_[slot];
+    // Taken out first: the callback may start tweens (moving the lists) or kill this one.
+    std::function<void()> fn = std::move(c.onComplete);
+    std::string method = std::move(c.completeMethod);
+    Ref<SceneObject> target = c.completeTarget;
+    die(slot);
+    if (fn) fn();
+    if (!method.empty()) callByName(target.get(), method);
+}
+
+void TweenSystem::die(size_t slot) {
+    Hot& t = hot_[slot];
+    if (t.flags & kDead) return;
+    t.flags |= kDead;
+    ++deadCount_;
+    uint32_t id = cold_[slot].id;
+    ids_[id].serial = 0;
+    freeIds_.push_back(id);
+}
+
+void TweenSystem::killSlot(size_t slot, bool completeIt) {
+    if (hot_[slot].flags & kDead) return;
+    Entity* owner = completeIt ? life(hot_[slot]) : nullptr;
+    if (!owner) {
+        die(slot);
+        return;
+    }
+    if (!(hot_[slot].flags & kStarted)) capture(slot, owner);
+    Hot& t = hot_[slot];
+    bool endsAtStart = t.loopType == LoopType::Yoyo && t.loops > 0 && t.loops % 2 == 0;
+    apply(slot, owner, endsAtStart ? 0.f : 1.f);
+    complete(slot);
+}
+
+void TweenSystem::restartSlot(size_t slot) {
+    if (hot_[slot].flags & kDead) return;
+    Entity* owner = life(hot_[slot]);
+    if (!owner) {
+        die(slot);
+        return;
+    }
+    if (hot_[slot].flags & kStarted) apply(slot, owner, 0.f);
+    Hot& t = hot_[slot];
+    t.elapsed = 0.0;
+    t.loopsDone = 0;
+    t.delayLeft = t.delay;
+    t.flags &= ~kPaused;
+    // The new run's clock starts now, as a new tween's would.
+    t.bornFrame = static_cast<uint32_t>(engine().time().frameCount);
+}
+
+void TweenSystem::compact() {
+    size_t w = 0;
+    for (size_t r = 0; r < hot_.size(); ++r) {
+        if (hot_[r].flags & kDead) continue;
+        if (w != r) {
+            hot_[w] = hot_[r];
+            cold_[w] = std::move(cold_[r]);
+        }
+        ids_[cold_[w].id].slot = static_cast<uint32_t>(w);
+        ++w;
+    }
+    hot_.erase(hot_.begin() + static_cast<std::ptrdiff_t>(w), hot_.end());
+    cold_.erase(cold_.begin() + static_cast<std::ptrdiff_t>(w), cold_.end());
+    deadCount_ = 0;
+}
+
+int TweenSystem::kill(const SceneObject& object, bool completeThem) {
+    int touched = 0;
+    const size_t n = hot_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if ((hot_[i].flags & kDead) || !matches(cold_[i], object)) continue;
+        killSlot(i, completeThem);
+        ++touched;
+    }
+    return touched;
+}
+
+int TweenSystem::pause(const SceneObject& object) {
+    int touched = 0;
+    for (size_t i = 0; i < hot_.size(); ++i) {
+        if ((hot_[i].flags & kDead) || !matches(cold_[i], object)) continue;
+        hot_[i].flags |= kPaused;
+        ++touched;
+    }
+    return touched;
+}
+
+int TweenSystem::play(const SceneObject& object) {
+    int touched = 0;
+    for (size_t i = 0; i < hot_.size(); ++i) {
+        if ((hot_[i].flags & kDead) || !matches(cold_[i], object)) continue;
+        hot_[i].flags &= ~kPaused;
+        ++touched;
+    }
+    return touched;
+}
+
+int TweenSystem::restart(const SceneObject& object) {
+    int touched = 0;
+    const size_t n = hot_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if ((hot_[i].flags & kDead) || !matches(cold_[i], object)) continue;
+        restartSlot(i);
+        ++touched;
+    }
+    return touched;
+}
+
+int TweenSystem::count(const SceneObject& object, bool parameterTableOnly) const {
+    int found = 0;
+    for (size_t i = 0; i < hot_.size(); ++i) {
+        if ((hot_[i].flags & kDead) || !matches(cold_[i], object)) continue;
+        if (parameterTableOnly && !(hot_[i].flags & kParameterTable)) continue;
+        ++found;
+    }
+    return found;
+}
+
+}  // namespace platform
