@@ -1,5 +1,28 @@
 #include "app/RegisterGame.h"
 
+#include "app/LoadScene.h"
+#include "app/LoadingScreen.h"
+#include "app/MainMenu.h"
+#include "app/SplashScreen.h"
+#include "app/TweenHelperBase.h"
+#include "app/TweenMoveHelper.h"
+#include "app/TweenRotateHelper.h"
+#include "app/TweenScaleHelper.h"
+#include "audio/SoundManager_Own.h"
 #include "platform/registry/schema/Schema.h"
+#include "services/MobAdsNetwork.h"
+#include "services/PrivacyPolicy.h"
 
-void registerGameComponents(platform::Registry& registry) { (void)registry; }
+void registerGameComponents(platform::Registry& registry) {
+    LoadScene::Register(registry);
+    LoadingScreen::Register(registry);
+    MainMenu::Register(registry);
+    SplashScreen::Register(registry);
+    TweenHelperBase::RegisterBase(registry);
+    TweenMoveHelper::Register(registry);
+    TweenRotateHelper::Register(registry);
+    TweenScaleHelper::Register(registry);
+    MobAdsNetwork::Register(registry);
+    PrivacyPolicy::Register(registry);
+    SoundManager_Own::Register(registry);
+}
