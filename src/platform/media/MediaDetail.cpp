@@ -1,0 +1,62 @@
+#include "platform/media/MediaDetail.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace platform::media_detail {
+
+std::vector<std::string> jsonFilesIn(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> out;
+    std::error_code ec;
+    if (dir.empty() || !fs::is_directory(dir, ec)) return out;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json") out.push_back(entry.path().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool readJsonFile(const std::string& path, JsonDocument& doc) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::error(path + ": cannot be read");
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (!doc.parse(text.str())) {
+        Log::error(path + ":" + std::to_string(doc.errorLine()) + ": " + doc.error());
+        return false;
+    }
+    return true;
+}
+
+std::string placeOf(const std::string& path, const JsonDocument& doc, const nlohmann::json& value) {
+    int line = doc.lineOf(value);
+    return line > 0 ? path + ":" + std::to_string(line) : path;
+}
+
+bool argFromJson(const nlohmann::json& v, MethodArg& out) {
+    if (v.is_null())
+        out = std::monostate{};
+    else if (v.is_boolean())
+        out = v.get<bool>();
+    else if (v.is_number_integer()) {
+        auto n = v.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) return false;
+        out = static_cast<int>(n);
+    } else if (v.is_number())
+        out = v.get<float>();
+    else if (v.is_string())
+        out = v.get<std::string>();
+    else
+        return false;
+    return true;
+}
+
+}  // namespace platform::media_detail
