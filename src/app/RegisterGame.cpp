@@ -3,6 +3,7 @@
 #include "app/LoadScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenu.h"
+#include "app/ScreenFader.h"
 #include "app/SplashScreen.h"
 #include "app/TweenHelperBase.h"
 #include "app/TweenMoveHelper.h"
@@ -17,6 +18,7 @@ void registerGameComponents(platform::Registry& registry) {
     LoadScene::Register(registry);
     LoadingScreen::Register(registry);
     MainMenu::Register(registry);
+    ScreenFader::Register(registry);
     SplashScreen::Register(registry);
     TweenHelperBase::RegisterBase(registry);
     TweenMoveHelper::Register(registry);
