@@ -14,7 +14,7 @@ using json = nlohmann::json;
 
 class Parser {
 public:
-    Parser(std::string_view text, std::unordered_map<const json*, int>& lines) : text_(text), lines_(lines) {}
+    Parser(std::string_view text, std::vector<std::pair<const json*, int>>& lines) : text_(text), lines_(lines) {}
 
     bool run(json& root, int& rootLine) {
         // A byte-order mark is harmless; editors on some systems write one.
@@ -121,7 +121,7 @@ private:
                 line_ = keyLine;
                 return fail("duplicate member \"" + key + "\"");
             }
-            lines_[&it->second] = valueLine;
+            lines_.emplace_back(&it->second, valueLine);
             skipSpace();
             if (pos_ < text_.size() && text_[pos_] == ',') {
                 ++pos_;
@@ -165,7 +165,7 @@ private:
         out = json::array();
         auto& stored = out.get_ref<json::array_t&>();
         stored = std::move(items);
-        for (size_t i = 0; i < stored.size(); ++i) lines_[&stored[i]] = itemLines[i];
+        for (size_t i = 0; i < stored.size(); ++i) lines_.emplace_back(&stored[i], itemLines[i]);
         return true;
     }
 
@@ -249,8 +249,15 @@ private:
                 continue;
             }
             if (c != '\\') {
-                out += static_cast<char>(c);
-                ++pos_;
+                // A run of plain characters goes in at once.
+                size_t end = pos_ + 1;
+                while (end < text_.size()) {
+                    unsigned char k = static_cast<unsigned char>(text_[end]);
+                    if (k == '"' || k == '\\' || k < 0x20 || k >= 0x80) break;
+                    ++end;
+                }
+                out.append(text_.data() + pos_, end - pos_);
+                pos_ = end;
                 continue;
             }
             if (++pos_ >= text_.size()) return fail("unexpected end of file in a string");
@@ -342,7 +349,7 @@ private:
     }
 
     std::string_view text_;
-    std::unordered_map<const json*, int>& lines_;
+    std::vector<std::pair<const json*, int>>& lines_;
     size_t pos_ = 0;
     int line_ = 1;
 };
@@ -354,6 +361,8 @@ bool JsonDocument::parse(std::string_view text) {
     error_.clear();
     errorLine_ = 0;
     root_ = std::make_unique<nlohmann::json>();
+    // About one value per dozen bytes in scene files.
+    lines_.reserve(text.size() / 12 + 16);
     Parser p(text, lines_);
     int rootLine = 1;
     if (!p.run(*root_, rootLine)) {
@@ -363,13 +372,18 @@ bool JsonDocument::parse(std::string_view text) {
         root_ = std::make_unique<nlohmann::json>();
         return false;
     }
-    lines_[root_.get()] = rootLine;
+    lines_.emplace_back(root_.get(), rootLine);
+    std::sort(lines_.begin(), lines_.end(),
+              [](const auto& a, const auto& b) { return std::less<const nlohmann::json*>()(a.first, b.first); });
     return true;
 }
 
 int JsonDocument::lineOf(const nlohmann::json& value) const {
-    auto it = lines_.find(&value);
-    return it == lines_.end() ? 0 : it->second;
+    auto it = std::lower_bound(lines_.begin(), lines_.end(), &value,
+                               [](const std::pair<const nlohmann::json*, int>& e, const nlohmann::json* v) {
+                                   return std::less<const nlohmann::json*>()(e.first, v);
+                               });
+    return it != lines_.end() && it->first == &value ? it->second : 0;
 }
 
 }  // namespace platform

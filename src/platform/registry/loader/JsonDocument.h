@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -29,7 +30,8 @@ public:
 private:
     // Boxed, so the addresses the line map is keyed by survive moving the document.
     std::unique_ptr<nlohmann::json> root_ = std::make_unique<nlohmann::json>();
-    std::unordered_map<const nlohmann::json*, int> lines_;
+    // (value, line), sorted by address once parsed: cheaper than a hash map to fill.
+    std::vector<std::pair<const nlohmann::json*, int>> lines_;
     std::string error_;
     int errorLine_ = 0;
 };

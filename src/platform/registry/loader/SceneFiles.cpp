@@ -244,11 +244,12 @@ private:
         return o;
     }
 
+    // A value of the object itself (active, tag, transform), read straight into place.
     template <class T>
-    bool readLeaf(const TypeDesc* desc, T& out, const json& v, const std::string& where) {
+    bool readOwn(const TypeDesc* desc, T& out, const json& v, const std::string& path, const char* member) {
         std::string err = desc->read(&out, v, *this);
         if (err.empty()) return true;
-        problem(v, where + ": " + err);
+        problem(v, path + "." + member + ": " + err);
         return false;
     }
 
@@ -277,29 +278,28 @@ private:
         // children hang below them.
         if (!parent) o->setActive(false);
         bool active = true;
-        if (auto it = entry.find("active"); it != entry.end())
-            readLeaf(detail::boolDesc(), active, *it, path + ".active");
+        if (auto it = entry.find("active"); it != entry.end()) readOwn(detail::boolDesc(), active, *it, path, "active");
         if (parent) o->setActive(active);
         if (auto it = entry.find("tag"); it != entry.end()) {
             std::string tag;
-            if (readLeaf(detail::stringDesc(), tag, *it, path + ".tag")) o->setTag(tag);
+            if (readOwn(detail::stringDesc(), tag, *it, path, "tag")) o->setTag(tag);
         }
         if (auto it = entry.find("layer"); it != entry.end()) {
             int layer = 0;
-            if (readLeaf(detail::intDesc(), layer, *it, path + ".layer")) o->setLayer(layer);
+            if (readOwn(detail::intDesc(), layer, *it, path, "layer")) o->setLayer(layer);
         }
         Transform& t = o->transform();
         if (auto it = entry.find("position"); it != entry.end()) {
             glm::vec3 v{0.f};
-            if (readLeaf(detail::vec3Desc(), v, *it, path + ".position")) t.setLocalPosition(v);
+            if (readOwn(detail::vec3Desc(), v, *it, path, "position")) t.setLocalPosition(v);
         }
         if (auto it = entry.find("rotation"); it != entry.end()) {
             glm::vec3 v{0.f};
-            if (readLeaf(detail::vec3Desc(), v, *it, path + ".rotation")) t.setLocalEulerAngles(v);
+            if (readOwn(detail::vec3Desc(), v, *it, path, "rotation")) t.setLocalEulerAngles(v);
         }
         if (auto it = entry.find("scale"); it != entry.end()) {
             glm::vec3 v{1.f};
-            if (readLeaf(detail::vec3Desc(), v, *it, path + ".scale")) t.setLocalScale(v);
+            if (readOwn(detail::vec3Desc(), v, *it, path, "scale")) t.setLocalScale(v);
         }
         if (byPath_.emplace(path, o).second) paths_.push_back(path);
 
@@ -350,24 +350,24 @@ private:
         Component* c = o.addComponent(schema->factory());
         if (auto it = entry.find("enabled"); it != entry.end()) {
             bool enabled = true;
-            if (readLeaf(detail::boolDesc(), enabled, *it, path + ": " + type + ".enabled")) c->setEnabled(enabled);
+            if (readOwn(detail::boolDesc(), enabled, *it, path + ": " + type, "enabled")) c->setEnabled(enabled);
         }
         return PendingComponent{c, schema, &entry};
     }
 
     void applyFields(PendingObject& pending) {
         current_ = pending.object;
-        std::string path = pending.object->path();
+        std::string path;
         for (auto& pc : pending.components) {
             const std::string& type = pc.schema->name;
             auto chain = pc.schema->chain();
             for (auto it = pc.entry->begin(); it != pc.entry->end(); ++it) {
                 const std::string& key = it.key();
                 if (key == "type" || key == "enabled") continue;
+                if (path.empty()) path = pending.object->path();
                 const FieldInfo* field = nullptr;
                 for (const Schema* s : chain)
                     if ((field = s->findField(key))) break;
-                std::string where = path + ": " + type + "." + key;
                 if (!field) {
                     std::vector<std::string> names;
                     for (const Schema* s : chain)
@@ -377,26 +377,59 @@ private:
                                                            : " (fields: " + join(nearFirst(key, names)) + ")"));
                     continue;
                 }
-                std::optional<json> value = check(field->type, it.value(), where);
-                if (!value) continue;
-                std::string err = field->type->read(field->address(pc.component), *value, *this);
-                if (!err.empty()) problem(it.value(), where + ": " + err);
+                Where owner{nullptr, path, type};
+                Where where{&owner, {}, key};
+                Checked c = check(field->type, it.value(), where);
+                if (c.state == Checked::Drop) continue;
+                const json& value = c.state == Checked::Same ? it.value() : c.value;
+                std::string err = field->type->read(field->address(pc.component), value, *this);
+                if (!err.empty()) problem(it.value(), where.text() + ": " + err);
             }
         }
         current_ = nullptr;
     }
 
+    // Where a value sits ("/A: Probe.route[1].marker"), spelt out only for a problem.
+    struct Where {
+        const Where* parent;
+        std::string_view object;  // the owner's path, at the top
+        std::string_view member;  // a type, a field or a record member
+        size_t index = std::string::npos;
+
+        std::string text() const {
+            if (!parent) return std::string(object) + ": " + std::string(member);
+            std::string out = parent->text();
+            if (index != std::string::npos) return out + "[" + std::to_string(index) + "]";
+            return out + "." + std::string(member);
+        }
+    };
+
+    // What a checked value gives its field: itself, a repaired copy (bad references made
+    // null, bad list items and record members left out, so the rest still loads), or
+    // nothing, which leaves the field as it is.
+    struct Checked {
+        enum State { Same, Changed, Drop } state = Same;
+        json value;
+    };
+    static Checked drop() { return {Checked::Drop, {}}; }
+    static Checked null() { return {Checked::Changed, json(nullptr)}; }
+
     template <class T>
-    std::optional<json> leaf(const TypeDesc* desc, const json& v, const std::string& where) {
-        T scratch{};
-        if (!readLeaf(desc, scratch, v, where)) return std::nullopt;
-        return v;
+    bool readLeaf(const TypeDesc* desc, T& out, const json& v, const Where& where) {
+        std::string err = desc->read(&out, v, *this);
+        if (err.empty()) return true;
+        problem(v, where.text() + ": " + err);
+        return false;
     }
 
-    // Checks a value against a field type, reporting each problem where it is, and returns
-    // what can be applied: bad references become null, bad list items and record members
-    // are left out, so the rest still loads. nullopt leaves the field as it is.
-    std::optional<json> check(const TypeDesc* desc, const json& v, const std::string& where) {
+    template <class T>
+    Checked leaf(const TypeDesc* desc, const json& v, const Where& where) {
+        T scratch{};
+        return readLeaf(desc, scratch, v, where) ? Checked{} : drop();
+    }
+
+    // Checks a value against a field type, reporting each problem where it is.
+    Checked check(const TypeDesc* desc, const json& v, const Where& where) {
         switch (desc->kind) {
             case FieldKind::Int:
                 return leaf<int>(desc, v, where);
@@ -419,130 +452,159 @@ private:
                 return leaf<int64_t>(desc, v, where);
             case FieldKind::Arg:
                 return leaf<MethodArg>(desc, v, where);
-            case FieldKind::ObjectRef:
-                if (auto ok = leaf<Ref<SceneObject>>(desc, v, where)) return ok;
-                return json(nullptr);
-            case FieldKind::ComponentRef:
-                if (auto ok = leaf<Ref<Component>>(desc, v, where)) return ok;
-                return json(nullptr);
+            case FieldKind::ObjectRef: {
+                Checked c = leaf<Ref<SceneObject>>(desc, v, where);
+                return c.state == Checked::Same ? c : null();
+            }
+            case FieldKind::ComponentRef: {
+                Checked c = leaf<Ref<Component>>(desc, v, where);
+                return c.state == Checked::Same ? c : null();
+            }
             case FieldKind::Asset: {
-                if (v.is_null()) return v;
+                if (v.is_null()) return {};
                 if (!v.is_string()) {
-                    problem(v, where + ": " + detail::typeMismatch(("a " + desc->name + " name").c_str(), v));
-                    return json(nullptr);
+                    problem(v, where.text() + ": " + detail::typeMismatch(("a " + desc->name + " name").c_str(), v));
+                    return null();
                 }
                 std::string err;
-                if (!resolveAsset(desc->name, v.get<std::string>(), err)) {
-                    problem(v, where + ": " + err);
-                    return json(nullptr);
+                if (!resolveAsset(desc->name, v.get_ref<const std::string&>(), err)) {
+                    problem(v, where.text() + ": " + err);
+                    return null();
                 }
-                return v;
+                return {};
             }
-            case FieldKind::Array: {
-                if (!v.is_array()) {
-                    problem(v, where + ": " + detail::typeMismatch(desc->name.c_str(), v));
-                    return std::nullopt;
-                }
-                json out = json::array();
-                for (size_t i = 0; i < v.size(); ++i)
-                    if (auto item = check(desc->element, v[i], where + "[" + std::to_string(i) + "]"))
-                        out.push_back(std::move(*item));
-                return out;
-            }
+            case FieldKind::Array:
+                return checkArray(desc, v, where);
             case FieldKind::Record:
                 return checkRecord(desc, v, where);
         }
-        return std::nullopt;
+        return drop();
     }
 
-    std::optional<json> checkRecord(const TypeDesc* desc, const json& v, const std::string& where) {
+    Checked checkArray(const TypeDesc* desc, const json& v, const Where& where) {
+        if (!v.is_array()) {
+            problem(v, where.text() + ": " + detail::typeMismatch(desc->name.c_str(), v));
+            return drop();
+        }
+        Checked out;
+        for (size_t i = 0; i < v.size(); ++i) {
+            Checked item = check(desc->element, v[i], Where{&where, {}, {}, i});
+            if (item.state != Checked::Same && out.state == Checked::Same) {
+                // The first change: from here on the list is a copy.
+                out = {Checked::Changed, json::array()};
+                for (size_t k = 0; k < i; ++k) out.value.push_back(v[k]);
+            }
+            if (out.state == Checked::Same) continue;
+            if (item.state == Checked::Same)
+                out.value.push_back(v[i]);
+            else if (item.state == Checked::Changed)
+                out.value.push_back(std::move(item.value));
+        }
+        return out;
+    }
+
+    Checked checkRecord(const TypeDesc* desc, const json& v, const Where& where) {
         const Registry& registry = Registry::global();
         const RecordSchema* r = registry.findRecord(desc->type);
         if (!r) {
-            problem(v, where + ": record type " + registry.nameOf(desc->type) +
+            problem(v, where.text() + ": record type " + registry.nameOf(desc->type) +
                            " is not registered (its module's registration was not called)");
-            return std::nullopt;
+            return drop();
         }
         if (!v.is_object()) {
-            problem(v, where + ": " + detail::typeMismatch(("a " + r->name + " object").c_str(), v));
-            return std::nullopt;
+            problem(v, where.text() + ": " + detail::typeMismatch(("a " + r->name + " object").c_str(), v));
+            return drop();
         }
-        json out = json::object();
+        Checked out;
+        auto edit = [&]() -> json& {
+            if (out.state == Checked::Same) out = {Checked::Changed, v};
+            return out.value;
+        };
         for (auto it = v.begin(); it != v.end(); ++it) {
             const FieldInfo* f = r->findField(it.key());
             if (!f) {
                 std::vector<std::string> names;
                 for (auto& fi : r->fields) names.push_back(fi.name);
-                problem(it.value(), where + ": unknown field '" + it.key() + "' of " + r->name +
+                problem(it.value(), where.text() + ": unknown field '" + it.key() + "' of " + r->name +
                                         didYouMean(it.key(), names) + " (fields: " + join(nearFirst(it.key(), names)) +
                                         ")");
+                edit().erase(it.key());
                 continue;
             }
-            if (auto item = check(f->type, it.value(), where + "." + it.key())) out[it.key()] = std::move(*item);
+            Checked item = check(f->type, it.value(), Where{&where, {}, it.key()});
+            if (item.state == Checked::Drop)
+                edit().erase(it.key());
+            else if (item.state == Checked::Changed)
+                edit()[it.key()] = std::move(item.value);
         }
-        if (isBindingRecord(*r)) checkBinding(v, out, where);
+        if (isBindingRecord(*r) && !checkBinding(v, out.state == Checked::Same ? v : out.value, where))
+            edit().erase("method");
         return out;
     }
 
-    void checkBinding(const json& original, json& out, const std::string& where) {
-        auto method = out.find("method");
-        auto target = out.find("target");
-        bool hasTarget = target != out.end() && target->is_string();
-        if (method == out.end() || !method->is_string() || method->get_ref<const std::string&>().empty()) {
+    // False when the method cannot be called as written; the binding then stays inert.
+    bool checkBinding(const json& original, const json& now, const Where& where) {
+        auto method = now.find("method");
+        auto target = now.find("target");
+        bool hasTarget = target != now.end() && target->is_string();
+        if (method == now.end() || !method->is_string() || method->get_ref<const std::string&>().empty()) {
             if (hasTarget && original.find("method") == original.end())
-                problem(original, where + ": a binding with a target needs a \"method\"");
-            return;
+                problem(original, where.text() + ": a binding with a target needs a \"method\"");
+            return true;
         }
-        const json& methodAt = original["method"];
-        std::string name = method->get<std::string>();
+        const json& methodAt = *original.find("method");
+        const std::string& name = method->get_ref<const std::string&>();
         if (!hasTarget) {
             // A target that failed to resolve was reported already.
-            if (original.find("target") == original.end() || original["target"].is_null())
-                problem(methodAt, where + ": the binding of '" + name + "' has no \"target\"");
-            out.erase("method");
-            return;
+            auto given = original.find("target");
+            if (given == original.end() || given->is_null())
+                problem(methodAt, where.text() + ": the binding of '" + name + "' has no \"target\"");
+            return false;
         }
         std::string err;
-        SceneObject* o = resolveObject(target->get<std::string>(), err);
-        if (!o) return;
+        SceneObject* o = resolveObject(target->get_ref<const std::string&>(), err);
+        if (!o) return false;
         MethodArg arg;
-        if (auto a = out.find("arg"); a != out.end()) detail::methodArgDesc()->read(&arg, *a, *this);
+        auto argAt = now.find("arg");
+        if (argAt != now.end()) detail::methodArgDesc()->read(&arg, *argAt, *this);
 
         const Registry& registry = Registry::global();
         const MethodInfo* named = nullptr;
         std::string namedOwner;
-        std::vector<std::string> names, qualified;
         for (auto& c : o->components()) {
             const Schema* schema = registry.schemaOf(*c);
             if (!schema) continue;
             for (const Schema* s : schema->chain())
-                for (auto& m : s->methods) {
-                    if (m.name == name) {
-                        if (argMatches(m.arg, arg)) return;
-                        if (!named) named = &m, namedOwner = schema->name;
-                    }
-                    if (std::find(names.begin(), names.end(), m.name) == names.end()) {
-                        names.push_back(m.name);
-                        qualified.push_back(schema->name + "." + m.name);
-                    }
+                if (const MethodInfo* m = s->findMethod(name)) {
+                    if (argMatches(m->arg, arg)) return true;
+                    if (!named) named = m, namedOwner = schema->name;
                 }
         }
         if (named) {
             std::string got =
-                arg.index() == 0 ? "none" : argKindName(argKindOf(arg)) + std::string(" ") + out["arg"].dump();
-            problem(methodAt, where + ": " + namedOwner + "." + name + " on " + o->path() + " takes " +
+                arg.index() == 0 ? "none" : argKindName(argKindOf(arg)) + std::string(" ") + argAt->dump();
+            problem(methodAt, where.text() + ": " + namedOwner + "." + name + " on " + o->path() + " takes " +
                                   argText(named->arg) + ", got " + got);
-        } else {
-            std::string hint;
-            for (auto& n : nearMatches(name, names))
-                for (size_t i = 0; i < names.size(); ++i)
-                    if (names[i] == n) hint += (hint.empty() ? "" : ", ") + qualified[i];
-            problem(methodAt, where + ": no method '" + name + "' on the components of " + o->path() +
-                                  (hint.empty() ? "" : "; did you mean " + hint + "?") +
-                                  (qualified.empty() ? " (they have no bindable methods)"
-                                                     : " (methods: " + join(qualified) + ")"));
+            return false;
         }
-        out.erase("method");
+        std::vector<std::string> names, qualified;
+        for (auto& c : o->components())
+            if (const Schema* schema = registry.schemaOf(*c))
+                for (const Schema* s : schema->chain())
+                    for (auto& m : s->methods)
+                        if (std::find(names.begin(), names.end(), m.name) == names.end()) {
+                            names.push_back(m.name);
+                            qualified.push_back(schema->name + "." + m.name);
+                        }
+        std::string hint;
+        for (auto& n : nearMatches(name, names))
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == n) hint += (hint.empty() ? "" : ", ") + qualified[i];
+        problem(methodAt,
+                where.text() + ": no method '" + name + "' on the components of " + o->path() +
+                    (hint.empty() ? "" : "; did you mean " + hint + "?") +
+                    (qualified.empty() ? " (they have no bindable methods)" : " (methods: " + join(qualified) + ")"));
+        return false;
     }
 
     Engine& engine_;
