@@ -226,7 +226,7 @@ TweenHandle start(const char* op, Quantity quantity, Mode mode, TweenTarget targ
         spec.hasFrom = true;
     }
     spec.object = object;
-    return object->engine().get<TweenSystem>().start(std::move(spec));
+    return TweenSystem::of(object->engine()).start(std::move(spec));
 }
 
 }  // namespace
@@ -243,7 +243,7 @@ TweenHandle scaleTo(TweenTarget o, const Params& p) { return start("scaleTo", Qu
 TweenHandle scaleFrom(TweenTarget o, const Params& p) { return start("scaleFrom", Quantity::Scale, Mode::From, o, p); }
 TweenHandle scaleBy(TweenTarget o, const Params& p) { return start("scaleBy", Quantity::Scale, Mode::By, o, p); }
 
-int count(TweenTarget o) { return o.object ? o.object->engine().get<TweenSystem>().count(*o.object, true) : 0; }
+int count(TweenTarget o) { return o.object ? TweenSystem::of(o.object->engine()).count(*o.object, true) : 0; }
 bool isTweening(TweenTarget o) { return count(o) > 0; }
 
 }  // namespace platform::ptween

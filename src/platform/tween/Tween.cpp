@@ -7,7 +7,7 @@ namespace {
 TweenHandle startSpec(SceneObject* object, TweenSpec& spec) {
     if (!object) return {};
     spec.object = object;
-    return object->engine().get<TweenSystem>().start(std::move(spec));
+    return TweenSystem::of(object->engine()).start(std::move(spec));
 }
 
 TweenHandle vector(TweenTarget target, TweenKind kind, const glm::vec3& to, unsigned char axes, float duration) {
@@ -39,7 +39,7 @@ TweenHandle jumpOf(TweenTarget target, TweenKind kind, const glm::vec3& to, floa
     return startSpec(target.object, spec);
 }
 
-TweenSystem* systemOf(SceneObject* object) { return object ? &object->engine().get<TweenSystem>() : nullptr; }
+TweenSystem* systemOf(SceneObject* object) { return object ? &TweenSystem::of(object->engine()) : nullptr; }
 
 }  // namespace
 

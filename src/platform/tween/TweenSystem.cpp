@@ -21,6 +21,16 @@ std::vector<TweenSystem*>& liveSystems() {
     return systems;
 }
 
+// The last engine asked for, and its system; cleared when that system goes.
+struct LastSystem {
+    Engine* engine = nullptr;
+    TweenSystem* system = nullptr;
+};
+LastSystem& lastSystem() {
+    static LastSystem last;
+    return last;
+}
+
 uint32_t nextSerial() {
     static uint32_t serial = 0;
     if (++serial == 0) ++serial;
@@ -150,7 +160,7 @@ TweenHandle& TweenHandle::loops(int count, LoopType type) {
 }
 
 TweenHandle& TweenHandle::onComplete(std::function<void()> fn) {
-    if (int64_t s = slot(); s >= 0) system_->cold_[s].onComplete = std::move(fn);
+    if (int64_t s = slot(); s >= 0) system_->extra(static_cast<size_t>(s)).onComplete = std::move(fn);
     return *this;
 }
 
@@ -201,7 +211,22 @@ TweenSystem::TweenSystem(Engine& engine) : System(engine) {
     ids_.push_back({});
 }
 
-TweenSystem::~TweenSystem() { std::erase(liveSystems(), this); }
+TweenSystem::~TweenSystem() {
+    std::erase(liveSystems(), this);
+    if (lastSystem().system == this) lastSystem() = {};
+}
+
+TweenSystem& TweenSystem::of(Engine& engine) {
+    LastSystem& last = lastSystem();
+    if (last.engine != &engine) last = {&engine, &engine.get<TweenSystem>()};
+    return *last.system;
+}
+
+TweenSystem::Extra& TweenSystem::extra(size_t slot) {
+    auto& e = cold_[slot].extra;
+    if (!e) e = std::make_unique<Extra>();
+    return *e;
+}
 
 int64_t TweenSystem::slotOf(uint32_t index, uint32_t serial) const {
     if (serial == 0 || index >= ids_.size() || ids_[index].serial != serial) return -1;
@@ -240,10 +265,14 @@ TweenHandle TweenSystem::start(TweenSpec spec) {
     c.speed = std::isfinite(spec.speed) ? std::max(0.f, spec.speed) : 0.f;
     c.jumpPower = spec.jumpPower;
     c.jumpCount = std::max(1, spec.jumpCount);
-    if (spec.getter) c.getter = std::make_shared<std::function<float()>>(std::move(spec.getter));
-    if (spec.setter) c.setter = std::make_shared<std::function<void(float)>>(std::move(spec.setter));
-    c.completeMethod = std::move(spec.completeMethod);
-    if (!c.completeMethod.empty()) c.completeTarget = spec.completeTarget ? spec.completeTarget : spec.object;
+    if (spec.getter || !spec.completeMethod.empty()) {
+        c.extra = std::make_unique<Extra>();
+        c.extra->getter = std::move(spec.getter);
+        c.extra->setter = std::move(spec.setter);
+        c.extra->completeMethod = std::move(spec.completeMethod);
+        if (!c.extra->completeMethod.empty())
+            c.extra->completeTarget = spec.completeTarget ? spec.completeTarget : spec.object;
+    }
 
     uint32_t id;
     if (!freeIds_.empty()) {
@@ -301,9 +330,7 @@ void TweenSystem::capture(size_t slot, Entity* owner) {
             break;
         }
         case TweenKind::Custom: {
-            // Local copy: the getter may start tweens and move the lists.
-            auto getter = cold_[slot].getter;
-            value[0] = (*getter)();
+            value[0] = cold_[slot].extra->getter();
             break;
         }
         default: {
@@ -350,8 +377,7 @@ void TweenSystem::apply(size_t slot, Entity* owner, float progress) {
         }
         case TweenKind::Custom: {
             float v = mix(t.from[0], t.to[0], e);
-            auto setter = cold_[slot].setter;
-            (*setter)(v);
+            cold_[slot].extra->setter(v);
             return;
         }
         case TweenKind::Jump:
@@ -442,12 +468,13 @@ void TweenSystem::endLoops(size_t slot, Entity* owner) {
 }
 
 void TweenSystem::complete(size_t slot) {
-    Cold& c = cold_[slot];
-    // Taken out first: the callback may start tweens (moving the lists) or kill this one.
-    std::function<void()> fn = std::move(c.onComplete);
-    std::string method = std::move(c.completeMethod);
-    Ref<SceneObject> target = c.completeTarget;
+    Extra* e = cold_[slot].extra.get();
     die(slot);
+    if (!e) return;
+    // Taken out first: the callback may start tweens or kill this one.
+    std::function<void()> fn = std::move(e->onComplete);
+    std::string method = std::move(e->completeMethod);
+    Ref<SceneObject> target = e->completeTarget;
     if (fn) fn();
     if (!method.empty()) callByName(target.get(), method);
 }

@@ -160,6 +160,10 @@ public:
 
     TweenHandle start(TweenSpec spec);
 
+    // The engine's tween system, made on first use; quicker than engine.get<TweenSystem>()
+    // for the faces, which look it up on every call.
+    static TweenSystem& of(Engine& engine);
+
     // Per object: tweens of the object itself and of its components. Each returns how many
     // tweens it touched.
     int kill(const SceneObject& object, bool complete = false);
@@ -205,6 +209,15 @@ private:
         unsigned char axes;
         uint8_t flags;
     };
+    // Callbacks, which most tweens lack: kept out of line so the common tween costs no
+    // allocation, and at a fixed address so a callback survives the lists growing under it.
+    struct Extra {
+        std::function<void()> onComplete;
+        std::function<float()> getter;
+        std::function<void(float)> setter;
+        std::string completeMethod;
+        Ref<SceneObject> completeTarget;
+    };
     // What only starting, completing and the per-object queries need.
     struct Cold {
         uint32_t objectIndex = 0;
@@ -213,12 +226,7 @@ private:
         float speed = 0.f;
         float jumpPower = 0.f;
         int jumpCount = 1;
-        std::function<void()> onComplete;
-        // Shared so a call survives the list growing when the callee starts tweens.
-        std::shared_ptr<std::function<float()>> getter;
-        std::shared_ptr<std::function<void(float)>> setter;
-        std::string completeMethod;
-        Ref<SceneObject> completeTarget;
+        std::unique_ptr<Extra> extra;
     };
     struct IdEntry {
         uint32_t serial = 0;
@@ -236,6 +244,7 @@ private:
     void killSlot(size_t slot, bool complete);
     void restartSlot(size_t slot);
     void compact();
+    Extra& extra(size_t slot);
     int64_t slotOf(uint32_t index, uint32_t serial) const;
     bool matches(const Cold& c, const SceneObject& object) const {
         return c.objectIndex == object.handleIndex() && c.objectGeneration == object.handleGeneration();
