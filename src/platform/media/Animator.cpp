@@ -234,9 +234,14 @@ std::shared_ptr<AnimatorController> parseAnimatorController(
                     }
                     const bool numeric = cond.mode != AnimatorController::Condition::Mode::If &&
                                          cond.mode != AnimatorController::Condition::Mode::IfNot;
-                    if (numeric == flag) {
-                        error(c, where + "'" + pname + "' is " + typeName(ptype) + ", which mode " +
-                                     (numeric ? "compares no numbers" : "needs if or ifNot"));
+                    if (numeric && flag) {
+                        error(c, where + "'" + pname + "' is " + typeName(ptype) + "; test it with mode if or ifNot");
+                        ok = false;
+                        break;
+                    }
+                    if (!numeric && !flag) {
+                        error(c, where + "'" + pname + "' is " + typeName(ptype) +
+                                     "; compare it with equals, notEqual, greater or less");
                         ok = false;
                         break;
                     }

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+namespace {
+// The clock is a sum of frame times; a clip this close to its end has ended.
+constexpr double kEps = 1e-6;
+}  // namespace
+
 double AudioSource::now() const { return engine().time().unscaledTime; }
 
 double AudioSource::elapsed() const {
@@ -17,11 +22,11 @@ double AudioSource::elapsed() const {
 
 bool AudioSource::clipSounding() const {
     if (!playing_ || paused_ || !clip) return false;
-    return loop || elapsed() < clip->length;
+    return loop || elapsed() + kEps < clip->length;
 }
 
 bool AudioSource::voiceSounding(const Voice& v) const {
-    return v.clip && (now() - v.startedAt) * std::fabs(pitch) < v.clip->length;
+    return v.clip && (now() - v.startedAt) * std::fabs(pitch) + kEps < v.clip->length;
 }
 
 bool AudioSource::isPlaying() const {

@@ -111,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(Modes, WrapModeTest,
                                            WrapCase{WrapMode::ClampForever, "Once", 1.f, true, 1.f, 1, 1},
                                            // The player's Default defers to the clip.
                                            WrapCase{WrapMode::Default, "Loop", 0.25f, true, 0.5f, 2, 3},
-                                           WrapCase{WrapMode::Default, "Default", 1.f, false, 1.f, 1, 1}));
+                                           WrapCase{WrapMode::Default, "Default", 1.f, false, 1.f, 1, 1}),
+                         [](const ::testing::TestParamInfo<WrapCase>& info) {
+                             return std::string(wrapModeName(info.param.player)) + "_clip" + info.param.clipMode;
+                         });
 
 TEST_F(AnimationTest, CurvesDriveChildPathsAndRegisteredFields) {
     auto clip = clipFrom(R"({"name": "Wave", "length": 1, "curves": [
