@@ -1,7 +1,9 @@
 #include "platform/engine/RegisterAll.h"
 
+#include "platform/media/Register.h"
 #include "platform/physics/Register.h"
 #include "platform/render/Register.h"
+#include "platform/tween/Register.h"
 #include "platform/ui/Register.h"
 #include "platform/registry/schema/Schema.h"
 
@@ -12,6 +14,8 @@ void registerEngineComponents(Registry& registry) {
     registerPhysicsComponents(registry);
     registerRenderComponents(registry);
     registerUiComponents(registry);
+    registerTweenComponents(registry);
+    registerMediaComponents(registry);
 }
 
 }  // namespace platform
