@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -62,7 +63,6 @@ void AdsCore::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stop_ || completed_ != requested_; });
         if (stop_) return;
-        // Events that handlers schedule for "now" or earlier go out in this same pass.
         for (;;) {
             auto it = queue_.begin();
             if (it == queue_.end() || it->first.first > target_ + kDueEpsilon) break;
@@ -110,6 +110,10 @@ void AdsCore::scheduleAt(double due, std::function<void()> fire) {
 
 void AdsCore::scheduleLocked(double due, std::function<void()> fire) {
     if (stop_) return;
+    // What a handler causes waits for the next delivery, as a call from the main thread
+    // does: with no latency, a handler that reloads on every failure would otherwise keep
+    // this frame's delivery going for ever.
+    if (std::this_thread::get_id() == workerId_) due = std::max(due, target_ + 2 * kDueEpsilon);
     queue_.emplace(std::make_pair(due, seq_++), std::move(fire));
 }
 
@@ -120,13 +124,14 @@ size_t AdsCore::pendingEvents() const {
 
 // ---- configuration ----------------------------------------------------------------------
 
-void AdsCore::setLatency(double seconds) {
+bool AdsCore::setLatency(double seconds) {
     if (!std::isfinite(seconds) || seconds < 0.0) {
         Log::error("ads: latency must be zero or more seconds, got " + std::to_string(seconds) + "; unchanged");
-        return;
+        return false;
     }
     std::lock_guard lock(mutex_);
     latency_ = seconds;
+    return true;
 }
 
 double AdsCore::latency() const {

@@ -34,7 +34,8 @@ public:
     double now() const;
 
     // ---- configuration ----
-    void setLatency(double seconds);
+    // False (and an error logged) for a negative or non-finite value.
+    bool setLatency(double seconds);
     double latency() const;
     void setBehaviour(AdFormat format, const AdBehaviour& behaviour, std::string_view unitId);
     AdBehaviour behaviour(AdFormat format, std::string_view unitId) const;

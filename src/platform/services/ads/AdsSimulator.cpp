@@ -260,7 +260,12 @@ AdsSimulator::~AdsSimulator() { core_->stop(); }
 
 void AdsSimulator::beginFrame() { core_->deliverUntil(engine().time().realtimeSinceStartup); }
 
-void AdsSimulator::setLatency(double seconds) { core_->setLatency(seconds); }
+void AdsSimulator::setLatency(double seconds) {
+    if (!core_->setLatency(seconds)) return;
+    std::ostringstream text;
+    text << "ads: latency " << seconds << " s";
+    Log::info(text.str());
+}
 double AdsSimulator::latency() const { return core_->latency(); }
 
 bool AdsSimulator::setOutcome(AdFormat format, AdOutcome outcome, std::string_view unitId) {
@@ -313,7 +318,11 @@ bool AdsSimulator::configure(std::string_view format, std::string_view outcome, 
                 outcomesFor(*f) + ")";
         return false;
     }
-    return setOutcome(*f, *o, unitId);
+    if (!setOutcome(*f, *o, unitId)) return false;
+    // Shows in the transcript what a scenario set up, and gives `expect log` a hold on it.
+    Log::info(std::string("ads: ") + formatName(*f) + " ads" +
+              (unitId.empty() ? "" : " of unit \"" + std::string(unitId) + "\"") + " answer " + outcomeName(*o));
+    return true;
 }
 
 bool AdsSimulator::loadConfigFile(const std::string& path) {

@@ -59,7 +59,9 @@ struct BannerOnScreen {
 // t+L; a full-screen show presents (or fails to) at t+L and, with auto-close on (the
 // default), closes at t+2L — after the reward when the viewer watches to the end. With
 // auto-close off (a front end with a close button) the ad stays until closeShowing() and a
-// rewarded ad earns its reward rewardDuration() seconds after it was presented.
+// rewarded ad earns its reward rewardDuration() seconds after it was presented. Nothing is
+// ever delivered inside the call that caused it, and what a handler causes waits at least for
+// the next frame's delivery, even with no latency.
 //
 // Outcomes default to: every format fills, rewarded videos are watched to the end. They are
 // set per format and per ad unit (a unit's setting wins) from code, from configure() (the
@@ -81,6 +83,7 @@ public:
     void beginFrame() override;
 
     // ---- configuration ----
+    // Logged when applied ("ads: latency 0.25 s"); a negative value is refused with an error.
     void setLatency(double seconds);
     double latency() const;
     // False (and an error logged) when the outcome does not apply to the format.
@@ -93,7 +96,8 @@ public:
     // Back to the defaults for every format and unit (latency included).
     void resetOutcomes();
     // The runner's words: FORMAT is a format name or "latency"; OUTCOME an outcome word or,
-    // for latency, seconds. On a bad word: false, and error lists the valid words.
+    // for latency, seconds. On a bad word: false, and error lists the valid words. What it
+    // applies is logged ("ads: interstitial ads answer nofill").
     bool configure(std::string_view format, std::string_view outcome, std::string& error, std::string_view unitId = {});
     // Reads an ads.json; a missing file is fine. False when anything in it was refused.
     bool loadConfigFile(const std::string& path);

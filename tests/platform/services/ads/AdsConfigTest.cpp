@@ -45,6 +45,8 @@ TEST_F(AdsTest, ConfigureTakesTheRunnersWords) {
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
     }
     EXPECT_DOUBLE_EQ(sim->latency(), 0.25);
+    EXPECT_TRUE(Log::contains("ads: latency 0.25 s"));
+    EXPECT_TRUE(Log::contains("ads: interstitial ads answer nofill"));
     EXPECT_EQ(sim->behaviour(AdFormat::Interstitial).fill, AdBehaviour::Fill::NoFill);
     EXPECT_FALSE(sim->behaviour(AdFormat::Rewarded).watchToEnd);
     EXPECT_EQ(sim->behaviour(AdFormat::AppOpen).fill, AdBehaviour::Fill::FailShow);

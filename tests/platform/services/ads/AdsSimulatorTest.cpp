@@ -120,7 +120,7 @@ TEST_F(AdsTest, LatencyRunsOnRealTimeNotScaledTime) {
     EXPECT_TRUE(ad->isLoaded());
 }
 
-TEST_F(AdsTest, ZeroLatencyStillDeliversOnTheNextFrameNeverInsideTheCall) {
+TEST_F(AdsTest, ZeroLatencyDeliversOnTheNextFrameNeverInsideTheCallOrTheSamePass) {
     sim->setLatency(0);
     Calls calls;
     MobileAds::initialize([&](const InitializationStatus&) { calls.add("init"); });
@@ -128,6 +128,18 @@ TEST_F(AdsTest, ZeroLatencyStillDeliversOnTheNextFrameNeverInsideTheCall) {
     frames(1);
     EXPECT_EQ(calls.names(), Names{"init"});
     expectOnEventThread(calls);
+
+    // A handler that reloads on every failure gets one answer a frame, not a frame that never ends.
+    sim->setOutcome(AdFormat::Interstitial, AdOutcome::NoFill);
+    auto ad = InterstitialAd::create("i");
+    int failures = 0;
+    ad->onAdFailedToLoad.add([&](const LoadAdError&) {
+        ++failures;
+        ad->loadAd(AdRequest());
+    });
+    ad->loadAd(AdRequest());
+    frames(3);
+    EXPECT_EQ(failures, 3);
 }
 
 // A scripted session whose transcript must not depend on thread timing.
