@@ -1,5 +1,6 @@
 #include "platform/engine/RegisterAll.h"
 
+#include "platform/media/Register.h"
 #include "platform/physics/Register.h"
 #include "platform/render/Register.h"
 #include "platform/tween/Register.h"
@@ -14,6 +15,7 @@ void registerEngineComponents(Registry& registry) {
     registerRenderComponents(registry);
     registerUiComponents(registry);
     registerTweenComponents(registry);
+    registerMediaComponents(registry);
 }
 
 }  // namespace platform
