@@ -2,6 +2,7 @@
 
 #include "platform/media/Register.h"
 #include "platform/physics/Register.h"
+#include "platform/registry/loader/Register.h"
 #include "platform/render/Register.h"
 #include "platform/tween/Register.h"
 #include "platform/ui/Register.h"
@@ -11,6 +12,7 @@ namespace platform {
 
 // Each engine module adds its registration call here as it lands.
 void registerEngineComponents(Registry& registry) {
+    registerLoaderComponents(registry);
     registerPhysicsComponents(registry);
     registerRenderComponents(registry);
     registerUiComponents(registry);
