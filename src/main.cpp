@@ -3,6 +3,7 @@
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/headless/Runner.h"
 #include "platform/backend/headless/Script.h"
+#include "platform/registry/loader/SceneFiles.h"
 
 #include <CLI/CLI.hpp>
 
@@ -98,8 +99,8 @@ int main(int argc, char** argv) {
 
     if (contentDir.empty()) contentDir = hl::defaultContentDir(LH_SOURCE_DIR);
     if (*check) {
-        std::cerr << "lessonhop check: the scene loader is not built yet\n";
-        return kSetupFailed;
+        hl::registerAllComponents();
+        return platform::checkScenes(contentDir, checkFiles, std::cout);
     }
 
     hl::GameOptions options;

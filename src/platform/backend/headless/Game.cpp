@@ -3,6 +3,7 @@
 #include "app/RegisterGame.h"
 #include "platform/backend/headless/LogRecorder.h"
 #include "platform/engine/RegisterAll.h"
+#include "platform/registry/loader/SceneFiles.h"
 #include "platform/registry/schema/Schema.h"
 
 #include <cstdlib>
@@ -78,6 +79,7 @@ std::unique_ptr<Engine> makeEngine(const GameOptions& options, std::string& erro
     // First, so every line the set-up logs reaches the transcript.
     engine->get<LogRecorder>();
     if (options.network) engine->get<Device>().setReachability(*options.network);
+    if (!options.engine.contentDir.empty()) installSceneFiles(*engine, options.engine.contentDir);
     return engine;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/backend/headless/LogRecorder.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/services/ads/AdsSimulator.h"
 #include "platform/store/PreferenceStore.h"
 
 #include <algorithm>
@@ -288,6 +289,17 @@ bool Runner::exec(const Command& c) {
         default:
             return pointerLine(c);
     }
+}
+
+bool Runner::adsLine(const Command& c) {
+    auto& ads = engine_.get<ads::AdsSimulator>();
+    if (c.op == Op::AdsLatency) {
+        ads.setLatency(c.seconds);
+        return true;
+    }
+    std::string why;
+    if (!ads.configure(c.word, c.word2, why)) return fail(c, "ads: " + why);
+    return true;
 }
 
 bool Runner::callMethod(const Command& c) {

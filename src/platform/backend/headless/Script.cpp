@@ -1,5 +1,7 @@
 #include "platform/backend/headless/Script.h"
 
+#include "platform/services/ads/AdsSimulator.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -34,15 +36,22 @@ bool Command::runsFrames() const {
 bool Command::isSetup() const { return op == Op::Pref || op == Op::Network || op == Op::Ads || op == Op::AdsLatency; }
 
 const std::vector<std::string>& adFormats() {
-    static const std::vector<std::string> names{"banner", "interstitial", "rewarded", "rewarded-interstitial",
-                                                "native", "app-open"};
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (ads::AdFormat f : ads::kAllFormats) out.emplace_back(ads::formatName(f));
+        return out;
+    }();
     return names;
 }
 
-const std::vector<std::string>& adOutcomes(std::string_view format) {
-    static const std::vector<std::string> plain{"fill", "nofill", "fail-show"};
-    static const std::vector<std::string> rewarded{"fill", "nofill", "fail-show", "watch", "close-early"};
-    return format == "rewarded" ? rewarded : plain;
+std::vector<std::string> adOutcomes(std::string_view format) {
+    std::vector<std::string> out;
+    auto f = ads::formatFromName(format);
+    if (!f) return out;
+    for (ads::AdOutcome o : {ads::AdOutcome::Fill, ads::AdOutcome::NoFill, ads::AdOutcome::FailShow,
+                             ads::AdOutcome::Watch, ads::AdOutcome::CloseEarly})
+        if (ads::outcomeAppliesTo(o, *f)) out.emplace_back(ads::outcomeName(o));
+    return out;
 }
 
 namespace {

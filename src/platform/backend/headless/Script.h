@@ -83,8 +83,9 @@ private:
     std::vector<Command> commands_;
 };
 
-// The names `ads` accepts, in the transcript's spelling.
+// The names `ads` accepts, in the transcript's spelling: the formats, and the outcomes that
+// apply to one of them.
 const std::vector<std::string>& adFormats();
-const std::vector<std::string>& adOutcomes(std::string_view format);
+std::vector<std::string> adOutcomes(std::string_view format);
 
 }  // namespace platform::headless

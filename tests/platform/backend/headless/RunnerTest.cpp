@@ -125,7 +125,11 @@ TEST_F(RunnerTest, LinesThatNameUnknownTypesOrMembersFailBeforeAnyFrame) {
 }
 
 TEST_F(RunnerTest, RuntimeProblemsStopTheRunAtTheirLine) {
-    ASSERT_EQ(play("frames 1\n"), "ok");
+    EXPECT_EQ(play("frames 1\n"
+                   "call HlGate.Open\n"
+                   "wait 0.1\n"
+                   "tap Dor\n"),
+              "t.play:4: tap: no object named 'Dor' (near: 'Door')");
     at("/World")->setActive(false);
     hl::Runner again(engine);
     hl::ScriptError error;

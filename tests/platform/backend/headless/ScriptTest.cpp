@@ -97,7 +97,7 @@ TEST(ScriptTest, BadLinesNameTheFileLineAndProblem) {
          "ads: 'video' is not an ad format (one of: banner, interstitial, rewarded, rewarded-interstitial, native, "
          "app-open) (usage: ads FORMAT OUTCOME | ads latency SECONDS)"},
         {"ads banner watch",
-         "ads: 'watch' is not an outcome for banner (one of: fill, nofill, fail-show) (usage: ads FORMAT OUTCOME | ads "
+         "ads: 'watch' is not an outcome for banner (one of: fill, nofill) (usage: ads FORMAT OUTCOME | ads "
          "latency SECONDS)"},
         {"call Menu", "call: 'Menu' is not Type.Method (usage: call Type.Method [ARG])"},
         {"pref Coins many", "pref: VALUE 'many' is not a whole number (usage: pref KEY VALUE)"},

@@ -128,6 +128,16 @@ protected:
         return "ok";
     }
 
+    // Plays `text` on the scenes as they are, with a runner of its own.
+    std::string playHere(const std::string& text) {
+        headless::ScriptError error;
+        auto script = headless::Script::parse(text, "t.play", error);
+        if (!script) return error.text();
+        headless::Runner here(engine);
+        if (!here.run(*script)) return here.error().text();
+        return "ok";
+    }
+
     Engine engine;
     headless::Runner runner{engine};
 };
