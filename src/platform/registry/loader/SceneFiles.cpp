@@ -35,17 +35,20 @@ std::string lower(std::string_view s) {
 // Edits between two words, a swap of neighbours counting as one, ignoring case.
 size_t editDistance(std::string_view a0, std::string_view b0) {
     std::string a = lower(a0), b = lower(b0);
-    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-    for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (size_t i = 1; i <= a.size(); ++i)
+    std::vector<size_t> before(b.size() + 1), prev(b.size() + 1), cur(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        cur[0] = i;
         for (size_t j = 1; j <= b.size(); ++j) {
             size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            cur[j] = std::min({prev[j] + 1, cur[j - 1] + 1, prev[j - 1] + cost});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+                cur[j] = std::min(cur[j], before[j - 2] + 1);
         }
-    return d[a.size()][b.size()];
+        std::swap(before, prev);
+        std::swap(prev, cur);
+    }
+    return prev[b.size()];
 }
 
 std::string join(const std::vector<std::string>& items) {
@@ -648,10 +651,14 @@ std::string SceneProblem::text() const {
 
 std::vector<std::string> nearMatches(std::string_view word, const std::vector<std::string>& candidates, size_t max) {
     std::vector<std::pair<size_t, std::string>> scored;
+    // Hints are for names people type; long texts would only cost time.
+    constexpr size_t kLongest = 128;
+    if (word.size() > kLongest) return {};
     std::string w = lower(word);
     // One slip in a short word, about one in four in a longer one.
     size_t limit = word.size() <= 4 ? 1 : std::max<size_t>(2, word.size() / 4);
     for (auto& c : candidates) {
+        if (c.size() > kLongest) continue;
         std::string lc = lower(c);
         size_t d = editDistance(word, c);
         // A word that holds most of the other (Button / ButtonGroup) is near whatever the distance.
