@@ -162,8 +162,11 @@ private:
         } else if (name == "pingpong") {
             t.loops = -1;
             t.loopType = LoopType::Yoyo;
+        } else if (name == "toandfro") {
+            t.loops = 2;
+            t.loopType = LoopType::Yoyo;
         } else {
-            warn(key, "names no known loop kind '" + *s + "' (none, loop, pingPong)");
+            warn(key, "names no known loop kind '" + *s + "' (none, loop, pingPong, toAndFro)");
         }
     }
 

@@ -17,8 +17,9 @@
 //   delay          seconds before the tween starts; default 0
 //   easetype       an ease name ("linear", "easeOutExpo", "easeInOutBack"...) or an Ease;
 //                  default easeOutExpo
-//   looptype       "none" (default), "loop" (restart for ever) or "pingPong" (back and forth
-//                  for ever); or a LoopType, which loops for ever
+//   looptype       "none" (default), "loop" (restart for ever), "pingPong" (back and forth
+//                  for ever) or "toAndFro" (there and back once, then complete); or a
+//                  LoopType, which loops for ever
 //   islocal        true: position and rotation in the parent's space; default false (world).
 //                  Scale is always the local scale.
 //   oncomplete     name of a method, called after the tween ends (never for endless loops) on

@@ -138,16 +138,27 @@ TEST_F(ParamTween, LoopKinds) {
     struct Case {
         const char* looptype;
         float atOneAndQuarter;
+        float atThreeAndHalf;
+        bool endless;
     };
-    for (const Case& c : {Case{"none", 2.f}, Case{"loop", 1.25f}, Case{"pingPong", 1.75f}, Case{"ping-pong", 1.75f}}) {
+    const Case cases[] = {
+        {"none", 2.f, 2.f, false},        {"loop", 1.25f, 1.5f, true},     {"pingPong", 1.75f, 1.5f, true},
+        {"ping-pong", 1.75f, 1.5f, true}, {"toAndFro", 1.75f, 1.f, false},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.looptype);
         SceneObject* o = make(c.looptype);
-        ptween::scaleTo(o, {{"x", 2.f}, {"time", 1.f}, {"easetype", "linear"}, {"looptype", c.looptype}});
+        TweenHandle h =
+            ptween::scaleTo(o, {{"x", 2.f}, {"time", 1.f}, {"easetype", "linear"}, {"looptype", c.looptype}});
         frames(75);
         EXPECT_NEAR(o->transform().localScale().x, c.atOneAndQuarter, 1e-3f);
         EXPECT_EQ(o->transform().localScale().y, 1.f);
+        frames(135);
+        EXPECT_NEAR(o->transform().localScale().x, c.atThreeAndHalf, 1e-3f);
+        EXPECT_EQ(h.isActive(), c.endless);
         tween::kill(o);
     }
+    EXPECT_FALSE(logged("ptween"));
 }
 
 TEST_F(ParamTween, FromTakesTheTargetAtOnceAndTweensBack) {
