@@ -35,6 +35,6 @@ void ScreenFader::Register(platform::Registry& registry) {
         .field("a", &ScreenFader::a)
         .field("Depth", &ScreenFader::Depth)
         .field("FadingDirection", &ScreenFader::FadingDirection)
-        .method("sceneLoaded", &ScreenFader::sceneLoaded);
-    registry.onReset([] { instance.reset(); });
+        .method("sceneLoaded", &ScreenFader::sceneLoaded)
+        .onReset([] { instance.reset(); });
 }

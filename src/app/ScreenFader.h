@@ -28,6 +28,9 @@ public:
     // One overlay pass: step the alpha by this frame's time and draw the cover.
     void drawPass(platform::OverlayPainter& painter);
 
+    // The overlay pass that draws the cover.
+    int overlayPass() const { return passId_; }
+
     static void Register(platform::Registry& registry);
 
 private:

@@ -149,6 +149,6 @@ void SoundManager_Own::Register(platform::Registry& registry) {
         .method("P_V_FX_Thin_Star", &S::P_V_FX_Thin_Star)
         .method("P_V_FX_Thick_Star", &S::P_V_FX_Thick_Star)
         .method("P_Hit_Boom", &S::P_Hit_Boom)
-        .method("P_Hit_Boom_S", &S::P_Hit_Boom_S);
-    registry.onReset([] { S::Instance.reset(); });
+        .method("P_Hit_Boom_S", &S::P_Hit_Boom_S)
+        .onReset([] { S::Instance.reset(); });
 }

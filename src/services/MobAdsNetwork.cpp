@@ -429,6 +429,6 @@ void MobAdsNetwork::Register(platform::Registry& registry) {
         .method("ShowRewardedAd", static_cast<void (M::*)()>(&M::ShowRewardedAd))
         .method("ShowRewardedInterstitialAd", &M::ShowRewardedInterstitialAd)
         .method("ShowNativeAd", &M::ShowNativeAd)
-        .method("HideNativeAd", &M::HideNativeAd);
-    registry.onReset([] { M::instance.reset(); });
+        .method("HideNativeAd", &M::HideNativeAd)
+        .onReset([] { M::instance.reset(); });
 }

@@ -370,12 +370,15 @@ A argAs(const MethodArg& arg) {
 template <class T>
 class Registry::ComponentBuilder {
 public:
-    ComponentBuilder(Registry& r, Schema& s) : registry_(r), schema_(s) {}
+    // A builder for a type registered before adds nothing: registration may run again (each
+    // test registers), and statics must keep the defaults captured the first time.
+    ComponentBuilder(Registry& r, Schema& s, bool fresh) : registry_(r), schema_(s), fresh_(fresh) {}
 
     // A field set in the scene and copied by instantiate.
     template <class C, class M>
     ComponentBuilder& field(std::string name, M C::*member) {
         static_assert(std::is_base_of_v<C, T>);
+        if (!fresh_) return *this;
         schema_.fields.push_back(FieldInfo{name, typeDesc<M>(), [member](void* owner) -> void* {
                                                return &(static_cast<T*>(static_cast<Component*>(owner))->*member);
                                            }});
@@ -385,11 +388,13 @@ public:
     // A runtime member shown to inspection but not set from scenes.
     template <class C, class M>
     ComponentBuilder& member(std::string name, M C::*member) {
+        if (!fresh_) return *this;
         inspectMember(std::move(name), member);
         return *this;
     }
     // Any value computed from the component, for inspection.
     ComponentBuilder& inspect(std::string name, std::function<nlohmann::json(const T&)> read) {
+        if (!fresh_) return *this;
         schema_.inspect.push_back(InspectInfo{
             std::move(name), false, [read](const Component* self) { return read(*static_cast<const T*>(self)); }});
         return *this;
@@ -397,6 +402,7 @@ public:
     // A class-wide static: inspectable, and reset to its present value before every run.
     template <class M>
     ComponentBuilder& statik(std::string name, M* address) {
+        if (!fresh_) return *this;
         M initial = *address;
         registry_.onReset([address, initial] { *address = initial; });
         schema_.inspect.push_back(
@@ -406,6 +412,7 @@ public:
 
     template <class C>
     ComponentBuilder& method(std::string name, void (C::*fn)()) {
+        if (!fresh_) return *this;
         schema_.methods.push_back(
             MethodInfo{std::move(name), ArgKind::None, false,
                        [fn](Component* self, const MethodArg&) { (static_cast<T*>(self)->*fn)(); }});
@@ -413,6 +420,7 @@ public:
     }
     template <class C, class A>
     ComponentBuilder& method(std::string name, void (C::*fn)(A)) {
+        if (!fresh_) return *this;
         using D = std::decay_t<A>;
         schema_.methods.push_back(MethodInfo{
             std::move(name), detail::ArgOf<D>::kind, false,
@@ -420,12 +428,14 @@ public:
         return *this;
     }
     ComponentBuilder& method(std::string name, void (*fn)()) {
+        if (!fresh_) return *this;
         schema_.methods.push_back(
             MethodInfo{std::move(name), ArgKind::None, true, [fn](Component*, const MethodArg&) { fn(); }});
         return *this;
     }
     template <class A>
     ComponentBuilder& method(std::string name, void (*fn)(A)) {
+        if (!fresh_) return *this;
         using D = std::decay_t<A>;
         schema_.methods.push_back(MethodInfo{std::move(name), detail::ArgOf<D>::kind, true,
                                              [fn](Component*, const MethodArg& arg) { fn(detail::argAs<D>(arg)); }});
@@ -433,13 +443,20 @@ public:
     }
     // A method with a body given here (adapters, renamed operations).
     ComponentBuilder& action(std::string name, std::function<void(T&)> fn) {
+        if (!fresh_) return *this;
         schema_.methods.push_back(MethodInfo{std::move(name), ArgKind::None, false,
                                              [fn](Component* self, const MethodArg&) { fn(*static_cast<T*>(self)); }});
+        return *this;
+    }
+    // Run before every run (each Engine), for statics that statik() cannot hold (handles).
+    ComponentBuilder& onReset(std::function<void()> fn) {
+        if (fresh_) registry_.onReset(std::move(fn));
         return *this;
     }
     template <class B>
     ComponentBuilder& base() {
         static_assert(std::is_base_of_v<B, T>);
+        if (!fresh_) return *this;
         schema_.baseName = registry_.nameOf(std::type_index(typeid(B)));
         return *this;
     }
@@ -453,14 +470,16 @@ private:
     }
     Registry& registry_;
     Schema& schema_;
+    bool fresh_;
 };
 
 template <class T>
 class Registry::RecordBuilder {
 public:
-    explicit RecordBuilder(RecordSchema& s) : schema_(s) {}
+    RecordBuilder(RecordSchema& s, bool fresh) : schema_(s), fresh_(fresh) {}
     template <class M>
     RecordBuilder& field(std::string name, M T::*member) {
+        if (!fresh_) return *this;
         schema_.fields.push_back(FieldInfo{
             name, typeDesc<M>(), [member](void* owner) -> void* { return &(static_cast<T*>(owner)->*member); }});
         return *this;
@@ -468,22 +487,26 @@ public:
 
 private:
     RecordSchema& schema_;
+    bool fresh_;
 };
 
 template <class T>
 Registry::ComponentBuilder<T> Registry::component(std::string name) {
     static_assert(std::is_base_of_v<Component, T>);
+    bool fresh = find(name) == nullptr;
     Schema& s = addSchema(std::move(name), std::type_index(typeid(T)));
+    if (!fresh) return ComponentBuilder<T>(*this, s, false);
     if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
         s.factory = [] { return std::unique_ptr<Component>(new T()); };
     }
-    return ComponentBuilder<T>(*this, s);
+    return ComponentBuilder<T>(*this, s, true);
 }
 
 template <class T>
 Registry::RecordBuilder<T> Registry::record(std::string name) {
+    bool fresh = findRecord(std::type_index(typeid(T))) == nullptr;
     RecordSchema& s = addRecord(std::move(name), std::type_index(typeid(T)));
-    return RecordBuilder<T>(s);
+    return RecordBuilder<T>(s, fresh);
 }
 
 template <class E>
