@@ -36,8 +36,7 @@ bool Animation::Play(std::string_view name) {
 
 bool Animation::playClip(const std::shared_ptr<AnimationClip>& c) {
     if (playing_ && playback_.clip() == c) return true;
-    // A clip that has just run out (its end event is playing this one) needs no stop.
-    if (playing_ && !playback_.finished()) record("stop", *playback_.clip());
+    if (playing_) record("stop", *playback_.clip());
     playback_.start(gameObject(), c, effectiveWrap(wrapMode, c.get()));
     playing_ = true;
     ++playId_;
@@ -96,22 +95,26 @@ void Animation::advance(float dt) {
     if (!playing_) return;
     // Held while handlers run: one may play another clip and drop this one.
     std::shared_ptr<AnimationClip> playingClip = playback_.clip();
-    const uint64_t id = playId_;
     auto due = playback_.advance(dt);
+    // Settled before any handler runs, so an end event may play the clip again, and one that
+    // disables this component does not leave a finished clip marked as playing.
+    if (playback_.finished()) playing_ = false;
+    const uint64_t id = playId_;
     Ref<Animation> self(this);
+    // A curve may have switched the object off, or a handler stopped or replaced the clip.
+    auto stillOn = [&] { return self && playId_ == id && !isDestroying() && isActiveAndEnabled(); };
     for (const auto& d : due) {
+        if (!stillOn()) return;
         if (d.event) {
             fireAnimationEvent(gameObject(), *playingClip, *d.event);
         } else {
             auto listeners = endListeners_;
             for (auto& [lid, fn] : listeners) {
+                if (!stillOn()) return;
                 fn(*this, *playingClip);
-                if (!self || playId_ != id) break;
             }
         }
-        if (!self || playId_ != id || isDestroying()) return;
     }
-    if (playback_.finished()) playing_ = false;
 }
 
 void Animation::record(const char* op, const AnimationClip& c) {

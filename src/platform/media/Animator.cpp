@@ -447,8 +447,8 @@ void Animator::advance(float scaledDt, float unscaledDt) {
     auto due = playback_.advance((unscaledTime ? unscaledDt : scaledDt) * speed * st.speed);
     Ref<Animator> self(this);
     for (const auto& d : due) {
+        if (!self || playId_ != id || isDestroying() || !isActiveAndEnabled()) return;
         if (d.event) fireAnimationEvent(gameObject(), *playing, *d.event);
-        if (!self || playId_ != id || isDestroying()) return;
     }
 }
 

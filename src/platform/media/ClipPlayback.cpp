@@ -49,12 +49,22 @@ void ClipPlayback::start(SceneObject& owner, std::shared_ptr<AnimationClip> clip
     clip_ = std::move(clip);
     wrap_ = wrap == WrapMode::Default ? WrapMode::Once : wrap;
     owner_ = owner.ref();
+    // Events in time order, taken once per play.
+    order_.clear();
+    if (clip_) {
+        order_.resize(clip_->events.size());
+        std::iota(order_.begin(), order_.end(), size_t{0});
+        std::stable_sort(order_.begin(), order_.end(), [this](size_t a, size_t b) {
+            return clip_->eventTime(clip_->events[a]) < clip_->eventTime(clip_->events[b]);
+        });
+    }
     rewind();
     bind(owner);
 }
 
 void ClipPlayback::reset() {
     clip_.reset();
+    order_.clear();
     bindings_.clear();
     owner_.reset();
     rewind();
@@ -117,11 +127,7 @@ float ClipPlayback::localTime() const {
 void ClipPlayback::collect(double lo, double hi, std::vector<Due>& out) const {
     const AnimationClip& clip = *clip_;
     const double len = clip.length;
-    std::vector<size_t> order(clip.events.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return clip.eventTime(clip.events[a]) < clip.eventTime(clip.events[b]);
-    });
+    const std::vector<size_t>& order = order_;
     auto in = [&](double at) { return at > lo && at <= hi; };
     auto push = [&](const AnimationEvent* e) { out.push_back(Due{e}); };
 
@@ -195,9 +201,14 @@ void ClipPlayback::apply(float t) {
                 break;
             }
             case CurveTarget::Kind::LocalEuler: {
-                glm::vec3 e = tr.localEulerAngles();
+                // The angles written last stand for the rotation while nothing else turned it:
+                // cheaper than decomposing, and a curve past 180 degrees is not folded back.
+                glm::vec3 e = b.wroteRotation && tr.localRotation() == b.rotation ? b.euler : tr.localEulerAngles();
                 writeVector(e, c.evaluate(t), ch);
                 tr.setLocalEulerAngles(e);
+                b.euler = e;
+                b.rotation = tr.localRotation();
+                b.wroteRotation = true;
                 break;
             }
             case CurveTarget::Kind::LocalScale: {

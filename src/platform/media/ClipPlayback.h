@@ -3,6 +3,8 @@
 #include "platform/core/Handle.h"
 #include "platform/media/AnimationClip.h"
 
+#include <glm/gtc/quaternion.hpp>
+
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,10 @@ private:
         const FieldInfo* field = nullptr;
         int lastKey = -1;
         bool reported = false;
+        // Rotation curves: the Euler angles last written and the rotation they gave.
+        bool wroteRotation = false;
+        glm::vec3 euler{0.f};
+        glm::quat rotation{1.f, 0.f, 0.f, 0.f};
     };
     void bind(SceneObject& owner);
     void apply(float t);
@@ -59,6 +65,7 @@ private:
     std::shared_ptr<AnimationClip> clip_;
     WrapMode wrap_ = WrapMode::Once;
     std::vector<Binding> bindings_;
+    std::vector<size_t> order_;
     Ref<SceneObject> owner_;
     double time_ = 0.0;
     // Events up to this time have fired; below 0 before the first advance.

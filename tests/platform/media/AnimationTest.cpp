@@ -121,6 +121,7 @@ TEST_F(AnimationTest, CurvesDriveChildPathsAndRegisteredFields) {
         {"path": "Arm", "property": "localPosition.x", "keys": [[0, 0], [1, 10]]},
         {"property": "rotation.z", "keys": [[0, 0], [1, 90]]},
         {"path": "Arm", "property": "scale", "keys": [[0, [1, 1, 1]], [1, [3, 3, 3]]]},
+        {"path": "Arm", "property": "rotation.x", "keys": [[0, 0], [1, 170]]},
         {"path": "Arm/Hand", "property": "MediaProbe.color", "keys": [[0, [1, 1, 1, 0]], [1, "#ffffffff"]]},
         {"path": "Arm/Hand", "property": "MediaProbe.color.r", "keys": [[0, 0.5]]},
         {"path": "Arm/Hand", "property": "MediaProbe.value", "step": true, "keys": [[0, 1], [0.5, 2]]},
@@ -153,6 +154,9 @@ TEST_F(AnimationTest, CurvesDriveChildPathsAndRegisteredFields) {
 
     frames(16);  // past 0.75 s
     EXPECT_FALSE(hand->activeSelf());
+    // Past 90 degrees one channel still turns about its own axis alone.
+    const glm::quat expected = quatFromEulerDegrees({170.f * 46.f / 60.f, 0.f, 0.f});
+    EXPECT_GT(std::abs(glm::dot(arm->transform().localRotation(), expected)), 0.9999f);
 }
 
 TEST_F(AnimationTest, EndEventMayPlayTheNextClip) {
@@ -177,6 +181,20 @@ TEST_F(AnimationTest, EndEventMayPlayTheNextClip) {
     ASSERT_EQ(recorded.size(), 2u);
     EXPECT_EQ(recorded[1]["clip"], "KnifeCut");
     EXPECT_EQ(recorded[1]["op"], "play");
+}
+
+TEST_F(AnimationTest, EndEventThatDisablesThePlayerLeavesItStopped) {
+    auto cut = clipFrom(R"({"name": "KnifeCut", "length": 0.25, "endEvent": "Done"})");
+    Probe* probe = nullptr;
+    Animation* anim = animated("Lemon", cut, &probe);
+    probe->onDone = [&] { anim->setEnabled(false); };
+    frames(20);
+    EXPECT_FALSE(anim->isPlaying());
+    EXPECT_FALSE(anim->IsPlaying("KnifeCut"));
+
+    anim->setEnabled(true);  // playAutomatically starts it again
+    frames(20);
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"Done@16", "Done@36"}));
 }
 
 TEST_F(AnimationTest, EventWithoutReceiverIsReportedAndPlayGoesOn) {
