@@ -10,9 +10,13 @@
 #include "app/TweenRotateHelper.h"
 #include "app/TweenScaleHelper.h"
 #include "audio/SoundManager_Own.h"
+#include "economy/CoinSystem.h"
+#include "economy/RewardedVideoScript.h"
 #include "platform/registry/schema/Schema.h"
 #include "services/MobAdsNetwork.h"
+#include "services/CustumAnalytics.h"
 #include "services/PrivacyPolicy.h"
+#include "services/ReportEvents.h"
 
 void registerGameComponents(platform::Registry& registry) {
     LoadScene::Register(registry);
@@ -27,4 +31,8 @@ void registerGameComponents(platform::Registry& registry) {
     MobAdsNetwork::Register(registry);
     PrivacyPolicy::Register(registry);
     SoundManager_Own::Register(registry);
+    CoinSystem::Register(registry);
+    RewardedVideoScript::Register(registry);
+    CustumAnalytics::Register(registry);
+    ReportEvents::Register(registry);
 }

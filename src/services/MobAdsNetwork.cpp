@@ -6,6 +6,7 @@
 #include "platform/registry/schema/Schema.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
+#include "economy/RewardedVideoScript.h"
 
 using platform::Log;
 using platform::Ref;
@@ -238,16 +239,25 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
         [this] { onMain([](MobAdsNetwork&) { Log::info("RewardedAdLoaded event received"); }); });
     rewardedAd->onAdOpening.add(
         [this] { onMain([](MobAdsNetwork&) { Log::info("RewardedAdOpening event received"); }); });
+    // The reward is credited once, when it is earned; closing only ends the offer.
     rewardedAd->onUserEarnedReward.add([this](const ads::Reward&) {
         onMain([](MobAdsNetwork& m) {
-            if (m.successAction) m.successAction();
+            m.rewardEarned_ = true;
+            if (m.successAction)
+                m.successAction();
+            else if (RewardedVideoScript* offer = RewardedVideoScript::instance.get())
+                offer->RewardSuccessfull();
         });
     });
     rewardedAd->onAdFailedToShow.add([this](const ads::AdError& e) {
         std::string message = e.message;
         onMain([message](MobAdsNetwork& m) {
             m.unregisterRewardedHandlers();
-            if (m.failAction) m.failAction();
+            // The offer's failure step runs once: through the stored step when there is one.
+            if (m.failAction)
+                m.failAction();
+            else if (RewardedVideoScript* offer = RewardedVideoScript::instance.get())
+                offer->RewardFailed();
             m.CreateAndLoadRewardedAd();
             Log::info("RewardedAdFailedToShow event received with message: " + message);
         });
@@ -256,6 +266,9 @@ void MobAdsNetwork::CreateAndLoadRewardedAd() {
         onMain([](MobAdsNetwork& m) {
             m.unregisterRewardedHandlers();
             m.CreateAndLoadRewardedAd();
+            // Closed before the reward: close the offer and bring the button back, pay nothing.
+            if (!m.rewardEarned_)
+                if (RewardedVideoScript* offer = RewardedVideoScript::instance.get()) offer->NoPressed();
             Log::info("RewardedAdClosed event received");
         });
     });
@@ -266,6 +279,7 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
     successAction = std::move(Success);
     failAction = std::move(Fail);
     if (rewardedAd && rewardedAd->isLoaded()) {
+        rewardEarned_ = false;
         rewardedAd->show();
         return;
     }

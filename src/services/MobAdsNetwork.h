@@ -115,6 +115,7 @@ private:
     HandlerIds rewardedHandlers_;
     HandlerIds rewardedInterstitialHandlers_;
     platform::MainThreadQueue* queue_ = nullptr;
+    bool rewardEarned_ = false;
     std::shared_ptr<platform::ads::AdLoader> nativeLoader_;
     std::mutex nativeMutex_;
     std::shared_ptr<platform::ads::NativeAd> arrivedNative_;
