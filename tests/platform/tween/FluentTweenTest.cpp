@@ -1,5 +1,4 @@
 #include "platform/core/Engine.h"
-#include "platform/core/Log.h"
 #include "platform/tween/Tween.h"
 
 #include <gtest/gtest.h>
