@@ -15,7 +15,6 @@
 #include <ostream>
 #include <sstream>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace platform {
 
