@@ -30,7 +30,12 @@ ScreenshotHook screenshotHook();
 // and back one frame each after their event; tap is press, a frame, release, a frame; drag,
 // pinch and pan put the fingers down (a frame), move them over the given time (a frame per
 // step, 0.5 s by default) and lift them (a frame). Every other line acts between frames.
-// `pan` starts at the centre of the screen.
+// Pixels are screen pixels with the origin at the bottom left, as the input system takes
+// them; `pan` starts at the centre of the screen. A line that points at an object presses the
+// centre of what shows it (its UI rectangle, renderer or collider); when a UI element of
+// another object covers that point the press lands on the cover, with a warning.
+//
+// `expect scene NAME` holds while NAME is loaded: the active scene or one loaded over it.
 //
 // Setup lines (pref, network, ads) written before the first line that runs frames are applied
 // first, then the start hook runs (it loads the first scene), then the other lines in order.

@@ -181,7 +181,6 @@ public:
         if (peek().quoted || peek().text != "in") bad("unexpected '" + peek().text + "', expected 'in SECONDS'");
         ++pos_;
         c.seconds = seconds();
-        c.hasSeconds = true;
     }
     std::string oneOf(const char* what, const std::vector<std::string>& choices, const std::string& context = "") {
         const Token& t = need(what);

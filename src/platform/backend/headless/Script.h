@@ -53,7 +53,6 @@ struct Command {
     Selector to;
     glm::vec2 point{0.f};
     double seconds = 0.0;
-    bool hasSeconds = false;
     int64_t count = 0;
     float fromPx = 0.f;
     float toPx = 0.f;
