@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <cstdint>
 
 class b2Fixture;
@@ -25,7 +26,7 @@ public:
     glm::vec2 offset{0.f};
     bool isTrigger = false;
 
-    virtual Shape shape() const = 0;
+    Shape shape() const { return shape_; }
     // The body this collider belongs to; null for a static collider.
     Rigidbody2D* attachedRigidbody() const;
     // World-space test against the collider as the physics world last saw it.
@@ -36,22 +37,34 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+protected:
+    explicit Collider2D(Shape shape) : shape_(shape) {}
+
 private:
     friend class Physics2D;
-    // Shape fields as the fixture was built from them.
-    virtual glm::vec2 extent() const = 0;
+    // The size fields of the shape: (w, h) of a box, (radius, 0) of a circle.
+    glm::vec2 extent() const;
 
-    Physics2D* physics_ = nullptr;
+    Shape shape_;
+    // Read by every step: kept together, next to the public fields.
     b2Fixture* fixture_ = nullptr;
+    uint64_t syncedVersion_ = ~uint64_t(0);
+    glm::vec2 syncedOffset_{0.f};
+    glm::vec2 syncedExtent_{0.f};
+    bool syncedTrigger_ = false;
+
+    struct ListenCache {
+        // Count and addresses of the object's components when last looked at.
+        uintptr_t components = ~uintptr_t(0);
+        bool listens = false;
+    };
+    ListenCache listenOwn_, listenBody_;
+    Physics2D* physics_ = nullptr;
     // The body the fixture hangs on: the rigidbody's or this collider's own static body.
     b2Body* host_ = nullptr;
     b2Body* ownStatic_ = nullptr;
     Rigidbody2D* hostRigidbody_ = nullptr;
     uint64_t serial_ = 0;
-    uint64_t syncedVersion_ = ~uint64_t(0);
-    bool syncedTrigger_ = false;
-    glm::vec2 syncedOffset_{0.f};
-    glm::vec2 syncedExtent_{0.f};
     // Fixture placement in the host body's frame.
     glm::vec2 builtCenter_{0.f};
     float builtAngle_ = 0.f;
@@ -60,20 +73,19 @@ private:
 
 class BoxCollider2D : public Collider2D {
 public:
+    BoxCollider2D() : Collider2D(Shape::Box) {}
     glm::vec2 size{1.f, 1.f};
-    Shape shape() const override { return Shape::Box; }
-
-private:
-    glm::vec2 extent() const override { return size; }
 };
 
 class CircleCollider2D : public Collider2D {
 public:
+    CircleCollider2D() : Collider2D(Shape::Circle) {}
     float radius = 0.5f;
-    Shape shape() const override { return Shape::Circle; }
-
-private:
-    glm::vec2 extent() const override { return {radius, 0.f}; }
 };
+
+inline glm::vec2 Collider2D::extent() const {
+    if (shape_ == Shape::Box) return static_cast<const BoxCollider2D*>(this)->size;
+    return {static_cast<const CircleCollider2D*>(this)->radius, 0.f};
+}
 
 }  // namespace platform

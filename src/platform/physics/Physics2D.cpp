@@ -29,6 +29,18 @@ float zAngle(const glm::quat& q) {
     return std::atan2(x.y, x.x);
 }
 
+// A turn about z from the body's cosine and sine by half-angle identities, without trig per
+// body; the larger half is taken from a root and the other from the sine, so small angles stay exact.
+glm::quat halfAngleZ(const b2Rot& r) {
+    if (r.c >= 0.f) {
+        float ch = std::sqrt((1.f + r.c) * 0.5f);
+        return glm::quat(ch, 0.f, 0.f, r.s / (2.f * ch));
+    }
+    float sh = std::sqrt((1.f - r.c) * 0.5f);
+    if (r.s < 0.f) sh = -sh;
+    return glm::quat(r.s / (2.f * sh), 0.f, 0.f, sh);
+}
+
 b2BodyType toB2(RigidbodyType2D t) {
     switch (t) {
         case RigidbodyType2D::Kinematic:
@@ -366,6 +378,7 @@ struct Physics2D::Impl : public b2ContactListener {
         rb.syncedVersion_ = t.version();
         rb.syncedPosition_ = {p.x, p.y};
         rb.syncedAngle_ = def.angle;
+        rb.syncedRotation_ = t.rotation();
         rb.syncedMass_ = -1.f;
         rb.syncedConstraints_ = -1;
         rb.syncedLinearDrag_ = rb.syncedAngularDrag_ = -1.f;
@@ -433,13 +446,17 @@ struct Physics2D::Impl : public b2ContactListener {
         Transform& t = rb.transform();
         if (t.version() != rb.syncedVersion_) {
             glm::vec3 p = t.position();
-            float a = zAngle(t.rotation());
+            glm::quat r = t.rotation();
+            // An unturned body keeps its exact angle; reading it back through the quaternion
+            // would nudge it.
+            float a = r == rb.syncedRotation_ ? rb.syncedAngle_ : zAngle(r);
             if (p.x != rb.syncedPosition_.x || p.y != rb.syncedPosition_.y || a != rb.syncedAngle_) {
                 b->SetTransform(b2Vec2(finiteOr(p.x, 0.f), finiteOr(p.y, 0.f)), finiteOr(a, 0.f));
                 b->SetAwake(true);
                 rb.syncedPosition_ = {p.x, p.y};
                 rb.syncedAngle_ = a;
             }
+            rb.syncedRotation_ = r;
             rb.syncedVersion_ = t.version();
             // The move may also have turned or scaled colliders on the body.
             for (Collider2D* c : rb.attached_) c->syncedVersion_ = ~uint64_t(0);
@@ -469,11 +486,6 @@ struct Physics2D::Impl : public b2ContactListener {
     void pullBody(Rigidbody2D& rb) {
         b2Body* b = rb.body_;
         if (!b || !rb.inWorld_ || b->GetType() == b2_staticBody) return;
-        if (!b->IsAwake()) {
-            rb.velocity = rb.syncedVelocity_ = glm::vec2(0.f);
-            rb.angularVelocity = rb.syncedAngularVelocity_ = 0.f;
-            return;
-        }
         const b2Vec2& p = b->GetPosition();
         float a = b->GetAngle();
         Transform& t = rb.transform();
@@ -485,13 +497,14 @@ struct Physics2D::Impl : public b2ContactListener {
         if (a != rb.syncedAngle_) {
             glm::quat q = t.rotation();
             if (std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f)
-                t.setRotation(glm::quat(std::cos(a * 0.5f), 0.f, 0.f, std::sin(a * 0.5f)));
+                t.setRotation(halfAngleZ(b->GetTransform().q));
             else {
                 glm::vec3 e = t.eulerAngles();
                 e.z = glm::degrees(a);
                 t.setEulerAngles(e);
             }
             rb.syncedAngle_ = a;
+            rb.syncedRotation_ = t.rotation();
         }
         uint64_t v = t.version();
         if (v != rb.syncedVersion_) {
@@ -506,6 +519,12 @@ struct Physics2D::Impl : public b2ContactListener {
     // ---- colliders -----------------------------------------------------------------------
 
     void syncCollider(Collider2D& c) {
+        // Most colliders are as the world last saw them; say so with as few reads as possible.
+        const SceneObject& o = c.gameObject();
+        if (c.fixture_ && o.transform().version() == c.syncedVersion_ && c.enabled() && o.activeInHierarchy() &&
+            !o.isDestroying() && !c.isDestroying() && c.isTrigger == c.syncedTrigger_ && c.offset == c.syncedOffset_ &&
+            c.extent() == c.syncedExtent_)
+            return;
         if (!isLive(c)) {
             // Marked for destruction: gone already as far as contacts go, and without a word.
             if (c.fixture_) destroyFixture(c, c.isDestroying() ? EndMode::Silent : EndMode::Exit);
@@ -530,8 +549,9 @@ struct Physics2D::Impl : public b2ContactListener {
         for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
         if (hostsDirty) {
             hostsDirty = false;
+            // Colliders without a host yet get one, with their fixture, in the pass below.
             for (Collider2D* c : colliders)
-                if (isLive(*c)) resolveHost(*c);
+                if (c->host_ && isLive(*c)) resolveHost(*c);
         }
         for (size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
         for (Rigidbody2D* rb : bodies) {
@@ -569,7 +589,8 @@ struct Physics2D::Impl : public b2ContactListener {
                 anyManual = true;
             }
         }
-        std::vector<std::pair<b2Fixture*, b2Fixture*>> found;
+        auto& found = kinematicFound;
+        found.clear();
         KinematicQuery q;
         q.out = &found;
         for (Rigidbody2D* rb : bodies) {
@@ -588,11 +609,27 @@ struct Physics2D::Impl : public b2ContactListener {
 
     // ---- dispatch --------------------------------------------------------------------------
 
-    static void receivers(Collider2D& c, SceneObject* out[2], int& n) {
-        n = 0;
-        out[n++] = &c.gameObject();
-        if (c.hostRigidbody_ && &c.hostRigidbody_->gameObject() != &c.gameObject())
+    // Whether anything on the object can hear a contact: colliders and bodies never do, so a
+    // wall or a peg with nothing else on it costs no calls. Refreshed when components come or go.
+    static bool listens(SceneObject& o, Collider2D::ListenCache& cache) {
+        size_t n = o.components().size();
+        uintptr_t print = n;
+        for (auto& comp : o.components()) print = print * 31 + reinterpret_cast<uintptr_t>(comp.get());
+        if (cache.components == print) return cache.listens;
+        cache.components = print;
+        cache.listens = false;
+        for (auto& comp : o.components())
+            if (!dynamic_cast<Collider2D*>(comp.get()) && !dynamic_cast<Rigidbody2D*>(comp.get())) cache.listens = true;
+        return cache.listens;
+    }
+
+    static int receivers(Collider2D& c, SceneObject* out[2]) {
+        int n = 0;
+        if (listens(c.gameObject(), c.listenOwn_)) out[n++] = &c.gameObject();
+        if (c.hostRigidbody_ && &c.hostRigidbody_->gameObject() != &c.gameObject() &&
+            listens(c.hostRigidbody_->gameObject(), c.listenBody_))
             out[n++] = &c.hostRigidbody_->gameObject();
+        return n;
     }
 
     template <class Fn>
@@ -624,31 +661,26 @@ struct Physics2D::Impl : public b2ContactListener {
 
     enum class Call { Enter, Stay, Exit };
 
-    void deliver(const Ref<Collider2D>& ownRef, const Ref<Collider2D>& otherRef, bool trigger, Call call,
-                 const Snapshot& s, bool ownIsA) {
-        Collider2D* own = ownRef.get();
-        Collider2D* other = otherRef.get();
-        if (!own || !other) return;
+    // Pointers stay valid through one event: destruction waits for the end of the frame.
+    void deliver(Collider2D& own, Collider2D& other, bool trigger, Call call, const Snapshot& s, bool ownIsA) {
         SceneObject* targets[2];
-        int n = 0;
-        receivers(*own, targets, n);
+        int n = receivers(own, targets);
+        if (n == 0) return;
         if (trigger) {
             for (int i = 0; i < n; ++i)
                 toComponents(*targets[i], [&](Component& comp) {
-                    if (!otherRef) return;
                     if (call == Call::Enter)
-                        comp.OnTriggerEnter2D(other);
+                        comp.OnTriggerEnter2D(&other);
                     else if (call == Call::Stay)
-                        comp.OnTriggerStay2D(other);
+                        comp.OnTriggerStay2D(&other);
                     else
-                        comp.OnTriggerExit2D(other);
+                        comp.OnTriggerExit2D(&other);
                 });
             return;
         }
-        Collision2D c = collision(*own, *other, s, ownIsA);
+        Collision2D c = collision(own, other, s, ownIsA);
         for (int i = 0; i < n; ++i)
             toComponents(*targets[i], [&](Component& comp) {
-                if (!otherRef || !ownRef) return;
                 if (call == Call::Enter)
                     comp.OnCollisionEnter2D(c);
                 else if (call == Call::Stay)
@@ -660,23 +692,34 @@ struct Physics2D::Impl : public b2ContactListener {
 
     void deliverBoth(const Ref<Collider2D>& a, const Ref<Collider2D>& b, bool trigger, Call call, const Snapshot& s) {
         // A side destroyed since takes its pair with it, unheard.
-        if (!a || !b) return;
-        deliver(a, b, trigger, call, s, true);
-        deliver(b, a, trigger, call, s, false);
+        Collider2D* ca = a.get();
+        Collider2D* cb = b.get();
+        if (!ca || !cb) return;
+        deliver(*ca, *cb, trigger, call, s, true);
+        deliver(*cb, *ca, trigger, call, s, false);
     }
 
+    struct Stay {
+        Ref<Collider2D> a, b;
+        bool trigger;
+        Snapshot snap;
+    };
+    std::vector<Stay> stayBuffer;
+    std::vector<Event> eventBuffer;
+
     void dispatch() {
-        struct Stay {
-            Ref<Collider2D> a, b;
-            bool trigger;
-            Snapshot snap;
-        };
+        // Everything is taken before the first call, so callbacks that change the world only
+        // add to the next dispatch.
         std::vector<Stay> stays;
+        stays.swap(stayBuffer);
+        stays.clear();
+        SceneObject* scratch[2];
         for (Pair& p : pairs)
-            if (!p.stale && p.bornStep != stepIndex)
+            if (!p.stale && p.bornStep != stepIndex && (receivers(*p.rawA, scratch) || receivers(*p.rawB, scratch)))
                 stays.push_back({p.a, p.b, p.trigger, p.trigger ? Snapshot{} : snapshot(p.contact)});
-        std::vector<Event> evs = std::move(events);
-        events.clear();
+        std::vector<Event> evs;
+        evs.swap(eventBuffer);
+        evs.swap(events);
         // Partings first, so an object moving from one trigger to the next leaves before it enters.
         for (auto& e : evs)
             if (e.kind == Kind::Exit && !e.bornThisStep) deliverBoth(e.a, e.b, e.trigger, Call::Exit, e.snap);
@@ -685,18 +728,25 @@ struct Physics2D::Impl : public b2ContactListener {
         for (auto& e : evs)
             if (e.kind == Kind::Exit && e.bornThisStep) deliverBoth(e.a, e.b, e.trigger, Call::Exit, e.snap);
         for (auto& s : stays) deliverBoth(s.a, s.b, s.trigger, Call::Stay, s.snap);
+        evs.clear();
+        eventBuffer.swap(evs);
+        stays.clear();
+        stayBuffer.swap(stays);
     }
+
+    struct Frozen {
+        Rigidbody2D* rb;
+        b2Vec2 position;
+        b2Vec2 velocity;
+        bool restoreVelocity;
+    };
+    std::vector<Frozen> frozen;
+    std::vector<std::pair<b2Fixture*, b2Fixture*>> kinematicFound;
 
     void step(float dt) {
         sync();
         ++stepIndex;
-        struct Frozen {
-            Rigidbody2D* rb;
-            b2Vec2 position;
-            b2Vec2 velocity;
-            bool restoreVelocity;
-        };
-        std::vector<Frozen> frozen;
+        frozen.clear();
         for (Rigidbody2D* rb : bodies) {
             b2Body* b = rb->body_;
             if (!b || !rb->inWorld_) continue;

@@ -79,6 +79,7 @@ private:
     glm::vec2 syncedVelocity_{0.f};
     float syncedAngularVelocity_ = 0.f;
     float syncedAngle_ = 0.f;
+    glm::quat syncedRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec2 syncedPosition_{0.f};
     bool inWorld_ = false;
     bool massDirty_ = true;
