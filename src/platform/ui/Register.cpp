@@ -78,7 +78,8 @@ void registerUiComponents(Registry& registry) {
 
     graphic<Image>(registry, "Image")
         .field("sprite", &Image::sprite)
-        .field("type", &Image::type)
+        // "type" names the component in scene files, so the image kind goes by another key.
+        .field("imageType", &Image::type)
         .field("fillMethod", &Image::fillMethod)
         .field("fillAmount", &Image::fillAmount)
         .field("fillOrigin", &Image::fillOrigin)

@@ -12,12 +12,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <cstring>
+#include <typeinfo>
 
 namespace platform {
 
 namespace {
 constexpr int kCols = 32;
 constexpr int kRows = 18;
+
+// Bit patterns, not float compares: this runs over every element every frame, and the bits of
+// the four vectors fold into one test without branches.
+uint64_t bitsOf(const glm::vec2& v) {
+    uint64_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+bool sameRect(const RectTransform& rt, const glm::vec2 (&snap)[4]) {
+    return ((bitsOf(rt.sizeDelta) ^ bitsOf(snap[0])) | (bitsOf(rt.pivot) ^ bitsOf(snap[1])) |
+            (bitsOf(rt.anchorMin) ^ bitsOf(snap[2])) | (bitsOf(rt.anchorMax) ^ bitsOf(snap[3]))) == 0;
+}
 
 uint64_t childHash(const Transform& t) {
     uint64_t h = t.children().size();
@@ -46,7 +61,8 @@ struct UiSystem::Cache {
         Transform* t;
         uint64_t version;
         RectTransform* rt;
-        glm::vec2 sizeDelta, pivot, anchorMin, anchorMax;
+        // sizeDelta, pivot, anchorMin, anchorMax
+        glm::vec2 rect[4];
         uint64_t children;
     };
     struct GraphicSnap {
@@ -67,6 +83,19 @@ struct UiSystem::Cache {
             return (s0 >= 0 && s1 >= 0 && s2 >= 0 && s3 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0 && s3 <= 0);
         }
     };
+
+    // What each component type is to the walk; a handful of types, looked up by identity, is far
+    // cheaper than a dynamic_cast of every component of every element.
+    enum Kind : uint8_t { Other, IsRect, IsGraphic };
+    std::vector<std::pair<const std::type_info*, Kind>> kinds;
+    Kind kindOf(Component& c) {
+        const std::type_info* type = &typeid(c);
+        for (auto& [t, k] : kinds)
+            if (t == type) return k;
+        Kind k = dynamic_cast<RectTransform*>(&c) ? IsRect : dynamic_cast<Graphic*>(&c) ? IsGraphic : Other;
+        kinds.emplace_back(type, k);
+        return k;
+    }
 
     uint64_t generation = 0;
     bool built = false;
@@ -179,24 +208,39 @@ UiSystem::Cache::CanvasSnap snapOf(Canvas* c) {
             Screen::height()};
 }
 
-void walk(UiSystem::Cache& cache, Transform& t, Camera* cam) {
+// World matrices are carried down the walk rather than recomputed from the root per element.
+void walk(UiSystem::Cache& cache, Transform& t, Camera* cam, const glm::mat4& parentWorld) {
     SceneObject& o = t.gameObject();
     if (!o.activeSelf() || o.isDestroying()) return;
-    RectTransform* rt = o.getComponent<RectTransform>();
-    UiSystem::Cache::Node node{&t, t.version(), rt, {}, {}, {}, {}, childHash(t)};
+    RectTransform* rt = nullptr;
+    Graphic* graphics[4];
+    size_t found = 0;
+    for (auto& comp : o.components()) {
+        auto kind = cache.kindOf(*comp);
+        if (kind == UiSystem::Cache::IsRect && !rt) rt = static_cast<RectTransform*>(comp.get());
+        if (kind != UiSystem::Cache::IsGraphic) continue;
+        auto* g = static_cast<Graphic*>(comp.get());
+        if (g->enabled() && !g->isDestroying() && found < 4) graphics[found++] = g;
+    }
+    const glm::mat4 m = parentWorld * glm::translate(glm::mat4(1.f), t.localPosition()) *
+                        glm::mat4_cast(t.localRotation()) * glm::scale(glm::mat4(1.f), t.localScale());
+    UiSystem::Cache::Node node{&t, t.version(), rt, {}, childHash(t)};
     if (rt) {
-        node.sizeDelta = rt->sizeDelta;
-        node.pivot = rt->pivot;
-        node.anchorMin = rt->anchorMin;
-        node.anchorMax = rt->anchorMax;
+        node.rect[0] = rt->sizeDelta;
+        node.rect[1] = rt->pivot;
+        node.rect[2] = rt->anchorMin;
+        node.rect[3] = rt->anchorMax;
     }
     cache.nodes.push_back(node);
-    for (auto& comp : o.components()) {
-        auto* g = dynamic_cast<Graphic*>(comp.get());
-        if (!g || !g->enabled() || g->isDestroying()) continue;
+    for (size_t gi = 0; gi < found; ++gi) {
+        Graphic* g = graphics[gi];
         cache.graphics.push_back({g, g->raycastTarget});
         if (!g->raycastTarget || !rt) continue;
-        auto world = rt->worldCorners();
+        Rect r = rt->rect();
+        const glm::vec2 local[4] = {
+            {r.xMin(), r.yMin()}, {r.xMin(), r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.yMin()}};
+        glm::vec3 world[4];
+        for (int i = 0; i < 4; ++i) world[i] = glm::vec3(m * glm::vec4(local[i], 0.f, 1.f));
         UiSystem::Cache::Hit hit{};
         hit.g = g;
         hit.lo = glm::vec2(INFINITY);
@@ -211,7 +255,7 @@ void walk(UiSystem::Cache& cache, Transform& t, Camera* cam) {
                           (same(hit.quad[0].y, hit.quad[1].y) && same(hit.quad[1].x, hit.quad[2].x));
         cache.hits.push_back(hit);
     }
-    for (Transform* child : t.children()) walk(cache, *child, cam);
+    for (Transform* child : t.children()) walk(cache, *child, cam, m);
 }
 }  // namespace
 
@@ -223,15 +267,21 @@ void UiSystem::ensureCache() {
     auto roots = sortedRootCanvases();
     bool valid = c.built && c.generation == generation_ && roots.size() == c.canvases.size();
     for (size_t i = 0; valid && i < roots.size(); ++i) valid = snapOf(roots[i]) == c.canvases[i];
+    constexpr size_t kAhead = 12;
     for (size_t i = 0; valid && i < c.nodes.size(); ++i) {
+        // Bound by memory latency: ask for the elements a few steps ahead.
+        if (i + kAhead < c.nodes.size()) {
+            __builtin_prefetch(c.nodes[i + kAhead].t);
+            __builtin_prefetch(c.nodes[i + kAhead].rt);
+        }
         const Cache::Node& n = c.nodes[i];
         valid = n.t->version() == n.version && childHash(*n.t) == n.children;
-        if (valid && n.rt)
-            valid = n.rt->sizeDelta == n.sizeDelta && n.rt->pivot == n.pivot && n.rt->anchorMin == n.anchorMin &&
-                    n.rt->anchorMax == n.anchorMax;
+        if (valid && n.rt) valid = sameRect(*n.rt, n.rect);
     }
-    for (size_t i = 0; valid && i < c.graphics.size(); ++i)
+    for (size_t i = 0; valid && i < c.graphics.size(); ++i) {
+        if (i + kAhead < c.graphics.size()) __builtin_prefetch(c.graphics[i + kAhead].g);
         valid = c.graphics[i].g->raycastTarget == c.graphics[i].raycast;
+    }
     if (valid) return;
 
     c.canvases.clear();
@@ -240,7 +290,8 @@ void UiSystem::ensureCache() {
     c.hits.clear();
     for (Canvas* root : roots) {
         c.canvases.push_back(snapOf(root));
-        walk(c, root->transform(), root->eventCamera());
+        Transform* above = root->transform().parent();
+        walk(c, root->transform(), root->eventCamera(), above ? above->localToWorldMatrix() : glm::mat4(1.f));
     }
     c.generation = generation_;
     c.built = true;

@@ -1,6 +1,8 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiScenes.h"
 
+#include "platform/core/Random.h"
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -84,6 +86,56 @@ TEST_F(HitTestTest, ButtonForWalksUpFromTheGraphic) {
     EXPECT_EQ(UiSystem::buttonFor(*text), button);
     EXPECT_EQ(UiSystem::buttonFor(*back), nullptr);
     EXPECT_EQ(hitAt({960, 540}), "Label");
+}
+
+// The bucketed hit test against a walk over every target, at random points (grid cell edges
+// included), before and after the scene changes under it.
+TEST_F(HitTestTest, BucketedHitTestAgreesWithAWalkOverEveryTarget) {
+    Canvas* top = addCanvas(engine, "Top", 1);
+    auto buttons = addButtonGrid(engine, top->transform(), 12, 9, 3);
+    struct Target {
+        Graphic* g;
+        std::array<glm::vec2, 4> q;
+    };
+    auto targets = [&] {
+        std::vector<Target> out;
+        for (Canvas* c : ui().sortedRootCanvases())
+            for (Graphic* g : c->gameObject().getComponentsInChildren<Graphic>())
+                if (g->enabled() && g->raycastTarget && g->rectTransform())
+                    out.push_back({g, ui().screenCorners(*g->rectTransform())});
+        return out;
+    };
+    auto brute = [](const std::vector<Target>& all, glm::vec2 p) -> Graphic* {
+        Graphic* hit = nullptr;
+        for (const Target& t : all) {
+            auto side = [&](int i) {
+                glm::vec2 a = t.q[i], b = t.q[(i + 1) % 4];
+                return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+            };
+            bool in = (side(0) >= 0 && side(1) >= 0 && side(2) >= 0 && side(3) >= 0) ||
+                      (side(0) <= 0 && side(1) <= 0 && side(2) <= 0 && side(3) <= 0);
+            if (in) hit = t.g;
+        }
+        return hit;
+    };
+    Random random(7);
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        ui().invalidate();
+        auto all = targets();
+        for (int i = 0; i < 400; ++i) {
+            glm::vec2 p(random.rangeFloat(-20.f, 1940.f), random.rangeFloat(-20.f, 1100.f));
+            // Every fourth point on a cell edge of the 32 x 18 buckets.
+            if (i % 4 == 0)
+                p = {float(random.rangeInclusive(0, 32)) * 60.f, float(random.rangeInclusive(0, 18)) * 60.f};
+            ASSERT_EQ(ui().raycast(p), brute(all, p)) << p.x << "," << p.y;
+        }
+    };
+    check("built");
+    for (size_t i = 0; i < buttons.size(); i += 7) buttons[i]->transform().setLocalEulerAngles({0, 0, 30});
+    for (size_t i = 3; i < buttons.size(); i += 11) buttons[i]->gameObject().setActive(false);
+    for (size_t i = 5; i < buttons.size(); i += 13) buttons[i]->transform().setAsFirstSibling();
+    check("changed");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 
 #include <string>
+#include <vector>
 
 namespace uiscenes {
 
@@ -57,6 +58,28 @@ inline Button* addButton(Engine& engine, Transform& parent, const std::string& n
     auto* b = img->gameObject().addComponent<Button>();
     b->targetGraphic = img;
     return b;
+}
+
+// A grid of panels over the whole 1920x1080 reference canvas, each a panel image holding
+// `buttonsPerPanel` buttons in a row: cols * rows * (1 + buttonsPerPanel) graphics. Panels and
+// buttons overlap their neighbours a little so that drawing order matters.
+inline std::vector<Button*> addButtonGrid(Engine& engine, Transform& canvas, int cols, int rows, int buttonsPerPanel) {
+    std::vector<Button*> buttons;
+    const float cw = 1920.f / float(cols), ch = 1080.f / float(rows);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < cols; ++x) {
+            glm::vec2 centre(-960.f + (float(x) + 0.5f) * cw, -540.f + (float(y) + 0.5f) * ch);
+            Image* panel =
+                addImage(engine, canvas, "Panel" + std::to_string(y * cols + x), centre, {cw * 1.1f, ch * 1.1f});
+            const float bw = cw / float(buttonsPerPanel);
+            for (int b = 0; b < buttonsPerPanel; ++b) {
+                glm::vec2 at(-cw * 0.5f + (float(b) + 0.5f) * bw, 0.f);
+                buttons.push_back(
+                    addButton(engine, panel->transform(), "Button" + std::to_string(b), at, {bw * 1.2f, ch * 0.6f}));
+            }
+        }
+    }
+    return buttons;
 }
 
 }  // namespace uiscenes

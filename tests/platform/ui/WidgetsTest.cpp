@@ -137,7 +137,7 @@ TEST_F(WidgetsTest, RegisteringTwiceLeavesOneCopyOfEachField) {
     size_t before = r.find("Image")->fields.size();
     registerUiComponents(r);
     EXPECT_EQ(r.find("Image")->fields.size(), before);
-    for (const char* f : {"sprite", "color", "fillAmount", "raycastTarget", "type"})
+    for (const char* f : {"sprite", "color", "fillAmount", "raycastTarget", "imageType"})
         EXPECT_NE(r.find("Image")->findField(f), nullptr) << f;
     EXPECT_NE(r.find("Button")->findField("onClick"), nullptr);
     EXPECT_NE(r.find("ToolkitSprite")->findMethod("SetSprite"), nullptr);
