@@ -52,9 +52,17 @@ Engine::~Engine() {
 void Engine::addSystem(std::type_index type, std::unique_ptr<System> system) {
     System* raw = system.get();
     systems_[type] = std::move(system);
-    auto pos = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), raw,
-                                [](System* a, System* b) { return a->order() < b->order(); });
-    systemOrder_.insert(pos, raw);
+    pendingSystems_.push_back(raw);
+    if (!walkingSystems_) joinPendingSystems();
+}
+
+void Engine::joinPendingSystems() {
+    for (System* raw : pendingSystems_) {
+        auto pos = std::upper_bound(systemOrder_.begin(), systemOrder_.end(), raw,
+                                    [](System* a, System* b) { return a->order() < b->order(); });
+        systemOrder_.insert(pos, raw);
+    }
+    pendingSystems_.clear();
 }
 
 // ---- objects ---------------------------------------------------------------------------

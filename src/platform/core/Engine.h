@@ -200,10 +200,19 @@ private:
     friend class Transform;
 
     void addSystem(std::type_index type, std::unique_ptr<System> system);
+    // A system created during a phase (a component waking its system) joins when the phase
+    // is over, so the walk neither skips nor repeats one.
     template <class Fn>
     void forSystems(Fn&& fn) {
+        bool outer = !walkingSystems_;
+        walkingSystems_ = true;
         for (size_t i = 0, n = systemOrder_.size(); i < n; ++i) fn(*systemOrder_[i]);
+        if (outer) {
+            walkingSystems_ = false;
+            joinPendingSystems();
+        }
     }
+    void joinPendingSystems();
     void runPendingStarts();
     void runUpdates();
     void runLateUpdates();
@@ -233,6 +242,8 @@ private:
 
     std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
     std::vector<System*> systemOrder_;
+    std::vector<System*> pendingSystems_;
+    bool walkingSystems_ = false;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> updateList_;
