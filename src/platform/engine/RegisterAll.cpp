@@ -4,6 +4,7 @@
 #include "platform/physics/Register.h"
 #include "platform/registry/loader/Register.h"
 #include "platform/render/Register.h"
+#include "platform/services/paint/Register.h"
 #include "platform/tween/Register.h"
 #include "platform/ui/Register.h"
 #include "platform/registry/schema/Schema.h"
@@ -18,6 +19,7 @@ void registerEngineComponents(Registry& registry) {
     registerUiComponents(registry);
     registerTweenComponents(registry);
     registerMediaComponents(registry);
+    registerPaintComponents(registry);
 }
 
 }  // namespace platform

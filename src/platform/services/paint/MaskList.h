@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/core/Handle.h"
+#include "platform/core/Object.h"
+#include "platform/services/paint/Mask.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class PaintCanvas;
+
+// The outlines a paint canvas can show, stepped through by a control.
+class MaskList : public Behaviour {
+public:
+    Ref<PaintCanvas> canvas;
+    std::vector<std::shared_ptr<Mask>> images;
+    int index = 0;
+
+    // Steps `index` on (wrapping), logs it, and puts the outline chosen by imageToShow() on
+    // the canvas. Nothing happens without images.
+    void NextMaskImage();
+    // Which entry NextMaskImage shows: the stepped index here; a game that picks its outline
+    // another way overrides this.
+    virtual int imageToShow() const { return index; }
+};
+
+}  // namespace platform

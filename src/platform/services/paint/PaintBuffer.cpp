@@ -1,0 +1,324 @@
+#include "platform/services/paint/PaintBuffer.h"
+
+#include "platform/services/paint/Raster.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+namespace {
+uint8_t channel(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+uint32_t pack(Pixel p) {
+    uint32_t v;
+    std::memcpy(&v, &p, sizeof v);
+    return v;
+}
+}  // namespace
+
+Pixel Pixel::from(const Color& c) { return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)}; }
+
+PaintBuffer::PaintBuffer() : texture_(std::make_shared<TextureData>()) {}
+
+uint32_t PaintBuffer::load(size_t i) const {
+    uint32_t v;
+    std::memcpy(&v, texture_->rgba.data() + i * 4, sizeof v);
+    return v;
+}
+
+void PaintBuffer::store(size_t i, uint32_t value) { std::memcpy(texture_->rgba.data() + i * 4, &value, sizeof value); }
+
+void PaintBuffer::reset(int width, int height, Pixel background, const std::vector<uint8_t>* lines, Pixel lineColor) {
+    width_ = std::max(0, width);
+    height_ = std::max(0, height);
+    background_ = background;
+    size_t n = size_t(width_) * size_t(height_);
+    texture_->width = width_;
+    texture_->height = height_;
+    texture_->rgba.resize(n * 4);
+    uint32_t bg = pack(background), line = pack(lineColor);
+    bool masked = lines && lines->size() == n;
+    for (size_t i = 0; i < n; ++i) store(i, masked && (*lines)[i] ? line : bg);
+    if (masked) {
+        labelRegions(*lines);
+    } else {
+        regions_.assign(n, 0);
+        regionCount_ = n ? 1 : 0;
+    }
+    tilesX_ = (width_ + kTile - 1) / kTile;
+    tilesY_ = (height_ + kTile - 1) / kTile;
+    tileSaved_.assign(size_t(tilesX_) * size_t(tilesY_), 0);
+    serial_ = 0;
+    history_.clear();
+    current_ = {};
+    inStep_ = stroking_ = false;
+    touched();
+}
+
+void PaintBuffer::labelRegions(const std::vector<uint8_t>& lines) {
+    constexpr int32_t kUnset = -3;
+    size_t n = lines.size();
+    regions_.resize(n);
+    for (size_t i = 0; i < n; ++i) regions_[i] = lines[i] ? kLine : kUnset;
+    regionCount_ = 0;
+    std::vector<std::pair<int, int>> stack;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width_; ++x) {
+            if (regions_[offset(x, y)] != kUnset) continue;
+            int label = regionCount_++;
+            stack.assign(1, {x, y});
+            while (!stack.empty()) {
+                auto [sx, sy] = stack.back();
+                stack.pop_back();
+                size_t row = offset(0, sy);
+                if (regions_[row + size_t(sx)] != kUnset) continue;
+                int l = sx, r = sx;
+                while (l > 0 && regions_[row + size_t(l - 1)] == kUnset) --l;
+                while (r < width_ - 1 && regions_[row + size_t(r + 1)] == kUnset) ++r;
+                for (int i = l; i <= r; ++i) regions_[row + size_t(i)] = label;
+                for (int ny : {sy - 1, sy + 1}) {
+                    if (ny < 0 || ny >= height_) continue;
+                    size_t nrow = offset(0, ny);
+                    bool run = false;
+                    for (int i = l; i <= r; ++i) {
+                        bool open = regions_[nrow + size_t(i)] == kUnset;
+                        if (open && !run) stack.emplace_back(i, ny);
+                        run = open;
+                    }
+                }
+            }
+        }
+    }
+}
+
+Pixel PaintBuffer::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+    Pixel p;
+    std::memcpy(&p, texture_->rgba.data() + offset(x, y) * 4, sizeof p);
+    return p;
+}
+
+int PaintBuffer::regionAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return kOutside;
+    return regions_[offset(x, y)];
+}
+
+// ---- strokes -----------------------------------------------------------------------------
+
+int PaintBuffer::regionNear(glm::vec2 at, float radius) const {
+    int cx = int(std::floor(at.x)), cy = int(std::floor(at.y));
+    if (int r = regionAt(cx, cy); r >= 0) return r;
+    int best = kLine;
+    float bestD = radius * radius;
+    int x0 = std::max(0, int(std::floor(at.x - radius))), x1 = std::min(width_ - 1, int(std::ceil(at.x + radius)));
+    int y0 = std::max(0, int(std::floor(at.y - radius))), y1 = std::min(height_ - 1, int(std::ceil(at.y + radius)));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int r = regions_[offset(x, y)];
+            if (r < 0) continue;
+            glm::vec2 d = glm::vec2(float(x) + 0.5f, float(y) + 0.5f) - at;
+            float d2 = glm::dot(d, d);
+            if (d2 <= bestD) {
+                bestD = d2;
+                best = r;
+            }
+        }
+    return best;
+}
+
+int PaintBuffer::regionAlong(glm::vec2 from, glm::vec2 to) const {
+    int steps = std::max(1, int(std::ceil(glm::length(to - from))));
+    for (int i = 0; i <= steps; ++i) {
+        glm::vec2 p = from + (to - from) * (float(i) / float(steps));
+        int r = regionAt(int(std::floor(p.x)), int(std::floor(p.y)));
+        if (r >= 0) return r;
+    }
+    return kLine;
+}
+
+void PaintBuffer::paintSegment(glm::vec2 a, glm::vec2 b) {
+    if (strokeRegion_ < 0 || width_ == 0 || height_ == 0) return;
+    float r = radius_;
+    saveTiles(int(std::floor(std::min(a.x, b.x) - r)), int(std::floor(std::min(a.y, b.y) - r)),
+              int(std::ceil(std::max(a.x, b.x) + r)), int(std::ceil(std::max(a.y, b.y) + r)));
+    const int32_t region = strokeRegion_;
+    const uint32_t colour = colour_;
+    bool changed = false;
+    raster::capsuleSpans(a, b, r, width_, height_, [&](int y, int x0, int x1) {
+        size_t row = offset(0, y);
+        for (int x = x0; x <= x1; ++x) {
+            size_t i = row + size_t(x);
+            if (regions_[i] == region && load(i) != colour) {
+                store(i, colour);
+                changed = true;
+            }
+        }
+    });
+    if (changed) {
+        changed_ = true;
+        touched();
+    }
+}
+
+void PaintBuffer::beginStroke(glm::vec2 at, float diameter, Pixel colour) {
+    endStroke();
+    stroking_ = true;
+    radius_ = std::max(0.5f, diameter * 0.5f);
+    colour_ = pack(colour);
+    strokeRegion_ = regionNear(at, radius_);
+    last_ = at;
+    beginStep();
+    paintSegment(at, at);
+}
+
+void PaintBuffer::strokeTo(glm::vec2 to) {
+    if (!stroking_) return;
+    if (strokeRegion_ < 0) strokeRegion_ = regionAlong(last_, to);
+    paintSegment(last_, to);
+    last_ = to;
+}
+
+void PaintBuffer::endStroke() {
+    if (!stroking_) return;
+    stroking_ = false;
+    commitStep();
+}
+
+// ---- fill, clear, undo -------------------------------------------------------------------
+
+bool PaintBuffer::fill(int x, int y, Pixel colour) {
+    int region = regionAt(x, y);
+    if (region < 0) return false;
+    const uint32_t target = load(offset(x, y));
+    const uint32_t with = pack(colour);
+    if (target == with) return false;
+    endStroke();
+    beginStep();
+    auto open = [&](size_t i) { return regions_[i] == region && load(i) == target; };
+    std::vector<std::pair<int, int>> stack{{x, y}};
+    while (!stack.empty()) {
+        auto [sx, sy] = stack.back();
+        stack.pop_back();
+        size_t row = offset(0, sy);
+        if (!open(row + size_t(sx))) continue;
+        int l = sx, r = sx;
+        while (l > 0 && open(row + size_t(l - 1))) --l;
+        while (r < width_ - 1 && open(row + size_t(r + 1))) ++r;
+        saveTiles(l, sy, r, sy);
+        for (int i = l; i <= r; ++i) store(row + size_t(i), with);
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= height_) continue;
+            size_t nrow = offset(0, ny);
+            bool run = false;
+            for (int i = l; i <= r; ++i) {
+                bool o = open(nrow + size_t(i));
+                if (o && !run) stack.emplace_back(i, ny);
+                run = o;
+            }
+        }
+    }
+    changed_ = true;
+    commitStep();
+    touched();
+    return true;
+}
+
+bool PaintBuffer::clear() {
+    endStroke();
+    beginStep();
+    const uint32_t bg = pack(background_);
+    for (int ty = 0; ty < tilesY_; ++ty)
+        for (int tx = 0; tx < tilesX_; ++tx) {
+            int x0 = tx * kTile, y0 = ty * kTile;
+            int x1 = std::min(width_, x0 + kTile), y1 = std::min(height_, y0 + kTile);
+            bool saved = false;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    size_t i = offset(x, y);
+                    if (regions_[i] < 0 || load(i) == bg) continue;
+                    if (!saved) {
+                        saveTile(tx, ty);
+                        saved = true;
+                    }
+                    store(i, bg);
+                }
+            changed_ = changed_ || saved;
+        }
+    bool changed = changed_;
+    commitStep();
+    if (changed) touched();
+    return changed;
+}
+
+bool PaintBuffer::undo() {
+    endStroke();
+    if (history_.empty()) return false;
+    Step step = std::move(history_.back());
+    history_.pop_back();
+    for (const SavedTile& t : step.tiles) {
+        int tx = t.index % tilesX_, ty = t.index / tilesX_;
+        int x0 = tx * kTile, y0 = ty * kTile;
+        int w = std::min(kTile, width_ - x0), h = std::min(kTile, height_ - y0);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(texture_->rgba.data() + offset(x0, y0 + y) * 4, t.pixels.data() + size_t(y) * size_t(w) * 4,
+                        size_t(w) * 4);
+    }
+    touched();
+    return true;
+}
+
+void PaintBuffer::setUndoLimit(int limit) {
+    undoLimit_ = std::max(0, limit);
+    while (static_cast<int>(history_.size()) > undoLimit_) history_.pop_front();
+}
+
+void PaintBuffer::beginStep() {
+    inStep_ = true;
+    changed_ = false;
+    current_ = {};
+    if (++serial_ == 0) {
+        // After four billion steps the serials wrap: forget which tile saved when.
+        std::fill(tileSaved_.begin(), tileSaved_.end(), 0u);
+        serial_ = 1;
+    }
+}
+
+void PaintBuffer::saveTiles(int x0, int y0, int x1, int y1) {
+    if (!inStep_ || undoLimit_ == 0) return;
+    x0 = std::max(0, x0);
+    y0 = std::max(0, y0);
+    x1 = std::min(width_ - 1, x1);
+    y1 = std::min(height_ - 1, y1);
+    if (x0 > x1 || y0 > y1) return;
+    for (int ty = y0 / kTile; ty <= y1 / kTile; ++ty)
+        for (int tx = x0 / kTile; tx <= x1 / kTile; ++tx)
+            if (tileSaved_[size_t(ty) * size_t(tilesX_) + size_t(tx)] != serial_) saveTile(tx, ty);
+}
+
+void PaintBuffer::saveTile(int tx, int ty) {
+    if (!inStep_ || undoLimit_ == 0) return;
+    size_t index = size_t(ty) * size_t(tilesX_) + size_t(tx);
+    tileSaved_[index] = serial_;
+    int x0 = tx * kTile, y0 = ty * kTile;
+    int w = std::min(kTile, width_ - x0), h = std::min(kTile, height_ - y0);
+    SavedTile t{int(index), std::vector<uint8_t>(size_t(w) * size_t(h) * 4)};
+    for (int y = 0; y < h; ++y)
+        std::memcpy(t.pixels.data() + size_t(y) * size_t(w) * 4, texture_->rgba.data() + offset(x0, y0 + y) * 4,
+                    size_t(w) * 4);
+    current_.tiles.push_back(std::move(t));
+}
+
+void PaintBuffer::commitStep() {
+    if (!inStep_) return;
+    inStep_ = false;
+    if (changed_ && undoLimit_ > 0) {
+        history_.push_back(std::move(current_));
+        while (static_cast<int>(history_.size()) > undoLimit_) history_.pop_front();
+    }
+    current_ = {};
+}
+
+}  // namespace platform
