@@ -145,12 +145,20 @@ std::vector<Canvas*> UiSystem::sortedRootCanvases() const {
     for (Canvas* c : canvases_)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
     auto* rs = engine().find<RenderSystem>();
-    auto layer = [rs](Canvas* c) { return rs ? rs->sortingLayerIndex(c->sortingLayerName) : 0; };
-    std::stable_sort(roots.begin(), roots.end(), [&](Canvas* a, Canvas* b) {
-        int la = layer(a), lb = layer(b);
-        if (la != lb) return la < lb;
-        return a->sortingOrder < b->sortingOrder;
-    });
+    // Canvases seen through a camera go with that camera's depth; overlay canvases lie over all
+    // of them, whatever their sorting order. Then sorting layer and order.
+    struct Key {
+        bool overlay;
+        float depth;
+        int layer, order;
+        auto operator<=>(const Key&) const = default;
+    };
+    auto key = [rs](Canvas* c) {
+        Camera* cam = c->eventCamera();
+        return Key{cam == nullptr, cam ? cam->depth : 0.f, rs ? rs->sortingLayerIndex(c->sortingLayerName) : 0,
+                   c->sortingOrder};
+    };
+    std::stable_sort(roots.begin(), roots.end(), [&](Canvas* a, Canvas* b) { return key(a) < key(b); });
     return roots;
 }
 

@@ -19,8 +19,9 @@ class Button;
 struct DrawList;
 
 // Canvases, their graphics and the pointer hit test. The hit test works on a cache of every
-// raycast target's screen quad in drawing order (canvases by sorting layer and order, then the
-// hierarchy depth first: later is on top), bucketed in a screen grid. The cache is checked
+// raycast target's screen quad in drawing order (canvases seen by cameras in camera depth order,
+// then overlay canvases; within those by sorting layer and order; then the hierarchy depth
+// first: later is on top), bucketed in a screen grid. The cache is checked
 // against the scene once per frame (or after game code ran, see invalidate()) and rebuilt only
 // when something moved, changed size, order, activity or flags.
 class UiSystem : public System {

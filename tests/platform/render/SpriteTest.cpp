@@ -1,7 +1,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Register.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/registry/schema/Schema.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/ToolkitSprite.h"
@@ -153,6 +155,25 @@ TEST_F(SpriteTest, DrawListSortsByLayerOrderThenDistancePerCameraInDepthOrder) {
     std::vector<std::string> names;
     for (auto& cmd : list.passes[0].commands) names.push_back(cmd.sprite->name);
     EXPECT_EQ(names, (std::vector<std::string>{"back", "farLow", "nearLow", "high", "front"}));
+}
+
+// The game's own sprites file, through the loaders the registration adds to the catalogue.
+TEST_F(SpriteTest, ContentSpritesLoadLazilyWithoutErrors) {
+    nlohmann::json doc;
+    {
+        std::ifstream in(std::string(LH_SOURCE_DIR) + "/assets/sprites.json");
+        ASSERT_TRUE(in);
+        doc = nlohmann::json::parse(in);
+    }
+    auto& catalog = AssetCatalog::global();
+    catalog.setContentDir(LH_SOURCE_DIR);
+    registerRenderComponents(Registry::global());
+    for (auto& entry : doc["sprites"]) EXPECT_TRUE(catalog.find<Sprite>(entry["name"].get<std::string>()));
+    if (doc.contains("collections")) {
+        for (auto& entry : doc["collections"])
+            EXPECT_TRUE(catalog.find<SpriteCollection>(entry["name"].get<std::string>()));
+    }
+    for (auto& line : Log::lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 
 }  // namespace

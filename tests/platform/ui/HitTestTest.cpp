@@ -138,4 +138,19 @@ TEST_F(HitTestTest, BucketedHitTestAgreesWithAWalkOverEveryTarget) {
     check("changed");
 }
 
+TEST_F(HitTestTest, WorldSpaceCanvasIsHitThroughTheMainCameraBelowOverlays) {
+    addMainCamera(engine);
+    Canvas* board = addCanvas(engine, "Board", 20, RenderMode::WorldSpace);
+    board->transform().setPosition({0, 0, 0});
+    board->transform().setLocalScale(glm::vec3(0.01f));
+    // 500 canvas units left of the board's centre: five world units, 108 pixels each at size 5.
+    addImage(engine, board->transform(), "Card", {-500, 0}, {50, 50});
+    // Under the overlay despite the higher sorting order.
+    addImage(engine, board->transform(), "Hidden", {0, 0}, {50, 50});
+    EXPECT_EQ(hitAt({960 - 540, 540}), "Card");
+    EXPECT_EQ(hitAt({960, 540}), "Front");
+    board->transform().setPosition({2, 0, 0});
+    EXPECT_EQ(hitAt({960 - 540 + 216, 540}), "Card");
+}
+
 }  // namespace
