@@ -67,7 +67,9 @@ void BM_EngineStep(benchmark::State& state) {
         o->transform().setPosition({p.x, p.y, 0.f});
         o->addComponent<CircleCollider2D>()->radius = 0.2f;
         o->addComponent<Rigidbody2D>();
-        o->addComponent<Counter>();
+        // Arg 1: every ball hears its contacts (about 45 touching pairs a step); 0: nothing
+        // listens, which leaves the bridge's own cost.
+        if (state.range(0)) o->addComponent<Counter>();
         balls.push_back(o);
     }
     auto step = [&] {
@@ -88,7 +90,8 @@ void BM_EngineStep(benchmark::State& state) {
     state.counters["y after warm-up"] = warm / kBalls;
     for (auto _ : state) step();
     int hits = 0;
-    for (auto* b : balls) hits += b->getComponent<Counter>()->hits;
+    for (auto* b : balls)
+        if (auto* c = b->getComponent<Counter>()) hits += c->hits;
     state.counters["hits/step"] =
         benchmark::Counter(static_cast<double>(hits) / static_cast<double>(state.iterations()));
 }
@@ -158,6 +161,6 @@ void BM_BareBox2DStep(benchmark::State& state) {
 
 // A fixed count, so both run the very same stretch of the simulation.
 BENCHMARK(BM_BareBox2DStep)->Iterations(30000)->Repetitions(5);
-BENCHMARK(BM_EngineStep)->Iterations(30000)->Repetitions(5);
+BENCHMARK(BM_EngineStep)->Iterations(30000)->Repetitions(5)->Arg(0)->Arg(1);
 
 BENCHMARK_MAIN();

@@ -690,18 +690,20 @@ struct Physics2D::Impl : public b2ContactListener {
             });
     }
 
-    void deliverBoth(const Ref<Collider2D>& a, const Ref<Collider2D>& b, bool trigger, Call call, const Snapshot& s) {
+    void deliverBoth(const Ref<Collider2D>& a, const Ref<Collider2D>& b, bool trigger, Call call, const Snapshot& s,
+                     bool toA = true, bool toB = true) {
         // A side destroyed since takes its pair with it, unheard.
         Collider2D* ca = a.get();
         Collider2D* cb = b.get();
         if (!ca || !cb) return;
-        deliver(*ca, *cb, trigger, call, s, true);
-        deliver(*cb, *ca, trigger, call, s, false);
+        if (toA) deliver(*ca, *cb, trigger, call, s, true);
+        if (toB) deliver(*cb, *ca, trigger, call, s, false);
     }
 
     struct Stay {
         Ref<Collider2D> a, b;
         bool trigger;
+        bool toA, toB;
         Snapshot snap;
     };
     std::vector<Stay> stayBuffer;
@@ -714,9 +716,13 @@ struct Physics2D::Impl : public b2ContactListener {
         stays.swap(stayBuffer);
         stays.clear();
         SceneObject* scratch[2];
-        for (Pair& p : pairs)
-            if (!p.stale && p.bornStep != stepIndex && (receivers(*p.rawA, scratch) || receivers(*p.rawB, scratch)))
-                stays.push_back({p.a, p.b, p.trigger, p.trigger ? Snapshot{} : snapshot(p.contact)});
+        for (Pair& p : pairs) {
+            if (p.stale || p.bornStep == stepIndex) continue;
+            bool toA = receivers(*p.rawA, scratch) > 0;
+            bool toB = receivers(*p.rawB, scratch) > 0;
+            if (toA || toB)
+                stays.push_back({p.a, p.b, p.trigger, toA, toB, p.trigger ? Snapshot{} : snapshot(p.contact)});
+        }
         std::vector<Event> evs;
         evs.swap(eventBuffer);
         evs.swap(events);
@@ -727,7 +733,7 @@ struct Physics2D::Impl : public b2ContactListener {
             if (e.kind == Kind::Enter) deliverBoth(e.a, e.b, e.trigger, Call::Enter, e.snap);
         for (auto& e : evs)
             if (e.kind == Kind::Exit && e.bornThisStep) deliverBoth(e.a, e.b, e.trigger, Call::Exit, e.snap);
-        for (auto& s : stays) deliverBoth(s.a, s.b, s.trigger, Call::Stay, s.snap);
+        for (auto& s : stays) deliverBoth(s.a, s.b, s.trigger, Call::Stay, s.snap, s.toA, s.toB);
         evs.clear();
         eventBuffer.swap(evs);
         stays.clear();
