@@ -370,7 +370,13 @@ void MobAdsNetwork::RequestNativeAd() {
 }
 
 void MobAdsNetwork::Update() {
-    if (nativeAdLoaded.exchange(false)) placeNativeAd();
+    // An ad that arrived during this frame is placed on the next one, as it would be when
+    // the service's thread raises the flag between two frames.
+    if (placeNativeNextFrame_) {
+        placeNativeNextFrame_ = false;
+        placeNativeAd();
+    }
+    if (nativeAdLoaded.exchange(false)) placeNativeNextFrame_ = true;
 }
 
 void MobAdsNetwork::placeNativeAd() {

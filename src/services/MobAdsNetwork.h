@@ -116,6 +116,7 @@ private:
     HandlerIds rewardedInterstitialHandlers_;
     platform::MainThreadQueue* queue_ = nullptr;
     bool rewardEarned_ = false;
+    bool placeNativeNextFrame_ = false;
     std::shared_ptr<platform::ads::AdLoader> nativeLoader_;
     std::mutex nativeMutex_;
     std::shared_ptr<platform::ads::NativeAd> arrivedNative_;
