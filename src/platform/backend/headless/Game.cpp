@@ -2,6 +2,7 @@
 
 #include "app/RegisterGame.h"
 #include "platform/backend/headless/LogRecorder.h"
+#include "platform/core/Asset.h"
 #include "platform/engine/RegisterAll.h"
 #include "platform/registry/loader/SceneFiles.h"
 #include "platform/registry/schema/Schema.h"
@@ -79,7 +80,11 @@ std::unique_ptr<Engine> makeEngine(const GameOptions& options, std::string& erro
     // First, so every line the set-up logs reaches the transcript.
     engine->get<LogRecorder>();
     if (options.network) engine->get<Device>().setReachability(*options.network);
-    if (!options.engine.contentDir.empty()) installSceneFiles(*engine, options.engine.contentDir);
+    if (!options.engine.contentDir.empty()) {
+        // Assets load lazily from the catalogue's folder, on the first lookup of each kind.
+        AssetCatalog::global().setContentDir(options.engine.contentDir);
+        installSceneFiles(*engine, options.engine.contentDir);
+    }
     return engine;
 }
 
