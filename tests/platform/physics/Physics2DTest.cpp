@@ -107,6 +107,22 @@ TEST_F(Physics2DTest, BodyFallsUnderGravityAndWritesBackPoseKeepingZ) {
     EXPECT_EQ(o->transform().position(), before);
 }
 
+TEST_F(Physics2DTest, RestingBodyFallsAsleepWhereTheWorldLeftIt) {
+    box("Ground", {0.f, 0.f}, {10.f, 1.f});
+    SceneObject* o = ball("Ball", {0.f, 3.f});
+    auto* rb = o->getComponent<Rigidbody2D>();
+    int stepsTaken = 0;
+    while (rb->isAwake() && stepsTaken < 500) {
+        steps(1);
+        ++stepsTaken;
+    }
+    ASSERT_FALSE(rb->isAwake());
+    // The last move happens on the step the body falls asleep; it must reach the transform.
+    EXPECT_EQ(o->transform().position().x, rb->position().x);
+    EXPECT_EQ(o->transform().position().y, rb->position().y);
+    EXPECT_EQ(rb->velocity, glm::vec2(0.f));
+}
+
 TEST_F(Physics2DTest, ForceActsOverOneStepImpulseAtOnce) {
     physics().setGravity({0.f, 0.f});
     struct Case {
