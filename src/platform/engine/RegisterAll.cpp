@@ -5,6 +5,7 @@
 #include "platform/registry/loader/Register.h"
 #include "platform/render/Register.h"
 #include "platform/services/paint/Register.h"
+#include "platform/services/rate/Register.h"
 #include "platform/tween/Register.h"
 #include "platform/ui/Register.h"
 #include "platform/registry/schema/Schema.h"
@@ -20,6 +21,7 @@ void registerEngineComponents(Registry& registry) {
     registerTweenComponents(registry);
     registerMediaComponents(registry);
     registerPaintComponents(registry);
+    registerRateComponents(registry);
 }
 
 }  // namespace platform
