@@ -1,6 +1,11 @@
 // Frame cost of the engine core: an empty scene, 10,000 updating behaviours, and the heap
 // allocations a steady frame makes (there should be none).
 #include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/media/MediaSystem.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/physics/Physics3D.h"
+#include "platform/tween/TweenSystem.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +16,10 @@
 namespace {
 std::atomic<long long> g_allocations{0};
 }
+
+// The replacements below pair malloc with free on purpose; inlining makes GCC see the
+// language-level new meeting free and warn.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -34,6 +43,15 @@ public:
     void Update() override { angle += 90.f * engine().time().deltaTime; }
 };
 
+// The systems every game frame runs, idle: tweens, 2D and 3D physics, input, media.
+void addFrameSystems(Engine& engine) {
+    engine.get<platform::TweenSystem>();
+    engine.get<platform::Physics2D>();
+    engine.get<platform::Physics3D>();
+    engine.get<platform::Input>();
+    engine.get<platform::MediaSystem>();
+}
+
 void warmUp(Engine& engine) {
     for (int i = 0; i < 10; ++i) engine.step();
 }
@@ -42,6 +60,7 @@ void BM_EmptySceneFrame(benchmark::State& state) {
     Engine engine;
     engine.registerScene("Empty", [](Engine& e, platform::Scene&) { e.createObject("Main Camera"); });
     engine.loadSceneNow("Empty");
+    addFrameSystems(engine);
     warmUp(engine);
     for (auto _ : state) engine.step();
 }
@@ -50,6 +69,7 @@ BENCHMARK(BM_EmptySceneFrame);
 void BM_TenThousandBehaviours(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < 10000; ++i) engine.createObject("O")->addComponent<Spinner>();
+    addFrameSystems(engine);
     warmUp(engine);
     for (auto _ : state) engine.step();
     state.SetItemsProcessed(state.iterations() * 10000);
@@ -59,6 +79,7 @@ BENCHMARK(BM_TenThousandBehaviours)->Unit(benchmark::kMicrosecond);
 void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
     Engine engine;
     for (int i = 0; i < 1000; ++i) engine.createObject("O")->addComponent<Spinner>();
+    addFrameSystems(engine);
     warmUp(engine);
     long long total = 0;
     long long frames = 0;
