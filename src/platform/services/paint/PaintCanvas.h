@@ -36,9 +36,10 @@ enum class PaintTool { Brush, Eraser, Fill };
 // full-screen hooks run and then the quad is fitted; then the texture is made from the mask.
 // A mask set later (setMaskImage, or writing maskImage) starts a fresh picture.
 //
-// Input: the primary pointer, mapped through the camera onto the quad. A press that the UI
-// takes, that lands off the quad, or that comes with more than one finger down paints nothing;
-// neither does anything in pan/zoom mode, which also ends a stroke under way.
+// Input: the primary pointer, mapped through the camera onto the quad. A press that the UI or
+// another object's collider takes, or that lands off the quad, paints nothing; a stroke may
+// leave the quad and come back. A second finger ends the stroke (it is a pinch), and nothing
+// paints in pan/zoom mode, which also ends a stroke under way.
 class PaintCanvas : public Behaviour {
 public:
     std::shared_ptr<Mask> maskImage;
