@@ -46,15 +46,22 @@ struct RaycastHit2D {
 
 // The 2D physics world of every loaded scene. Steps in the fixed-step phase; before each step
 // transforms moved by code are pushed to their bodies, after it bodies write their poses back
-// and the contacts of the step are dispatched (enter, stay, exit), so no game callback runs
-// while the world is stepping.
+// and the contacts of the step are dispatched, so no game callback runs while the world is
+// stepping. Dispatch order: exits, enters, then one stay per touching pair (stay starts the step
+// after enter). Callbacks go to every component of the collider's object, and of its body's
+// object when the body sits on an ancestor.
 //
-// Contacts follow engine rules: a pair needs a non-static body on at least one side; two
-// non-triggers touch only if one side is dynamic; a trigger meets anything non-static, or any
-// collider when its own body is non-static. Stay is sent once per step from the step after
-// enter. Removing a collider (destroy, disable, deactivation, a body set not simulated) ends
-// its contacts: the sides still alive and active get the exit call; a destroyed or inactive
-// object gets none.
+// Contacts follow engine rules: nothing meets without a dynamic or kinematic body on at least
+// one side; two solid colliders touch only when one side is dynamic (a kinematic body does not
+// collide with static or kinematic ones); a trigger meets any collider when either side has a
+// dynamic or kinematic body. A dragged item that must reach a static trigger therefore needs a
+// Rigidbody2D (Kinematic will do).
+//
+// Ending: disabling a collider, deactivating its object or setting its body not simulated ends
+// its contacts with exit calls to the sides still active (an inactive object hears nothing).
+// Destroying a collider, a body or an object ends them silently on both sides, from the moment
+// it is marked. Resizing a collider, moving it, or changing its body's type keeps its contacts
+// going without a new enter; switching isTrigger ends one kind and starts the other.
 class Physics2D : public System {
 public:
     explicit Physics2D(Engine& engine);

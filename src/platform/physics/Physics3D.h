@@ -51,12 +51,12 @@ struct RaycastHit {
 };
 
 // Trigger volumes and raycasts in 3D. At every fixed step each pair of enabled box colliders on
-// active objects, at least one a trigger, is tested as oriented boxes; both objects' components
-// get OnTriggerEnter on the first overlapping step, OnTriggerStay on each later one and
-// OnTriggerExit when they part. Unlike engines, no Rigidbody is needed on either side (scene
-// content gives none to the matching board or the juicer); set requireRigidbody for the engine
-// rule. A collider removed, disabled or deactivated ends its overlaps with an exit to the sides
-// still alive and active.
+// active objects, at least one a trigger, is tested as oriented boxes (touching counts); both
+// objects' components get OnTriggerEnter on the first overlapping step, OnTriggerStay on each
+// later one and OnTriggerExit when they part, exits first. Unlike engines, no Rigidbody is needed
+// on either side (the scenes give none to the matching board or the juicer); set
+// requireRigidbody for the engine rule. Disabling a collider or deactivating its object ends its
+// overlaps with an exit to the sides still active; destroying it ends them silently.
 class Physics3D : public System {
 public:
     explicit Physics3D(Engine& engine) : System(engine) {}
