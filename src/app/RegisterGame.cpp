@@ -13,6 +13,8 @@
 #include "economy/CoinSystem.h"
 #include "economy/RewardedVideoScript.h"
 #include "platform/registry/schema/Schema.h"
+#include "presentation/CollisionScript.h"
+#include "presentation/Drag.h"
 #include "services/MobAdsNetwork.h"
 #include "services/CustumAnalytics.h"
 #include "services/PrivacyPolicy.h"
@@ -35,4 +37,6 @@ void registerGameComponents(platform::Registry& registry) {
     RewardedVideoScript::Register(registry);
     CustumAnalytics::Register(registry);
     ReportEvents::Register(registry);
+    Drag::Register(registry);
+    CollisionScript::Register(registry);
 }
