@@ -6,6 +6,7 @@
 #include "platform/engine/RegisterAll.h"
 #include "platform/registry/loader/SceneFiles.h"
 #include "platform/registry/schema/Schema.h"
+#include "platform/services/rate/RatePrompt.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +94,8 @@ bool startGame(Engine& engine) {
         Log::error("The build list is empty: there is no first scene to load");
         return false;
     }
+    // The rate prompt's rules count app launches; a run of the game is one.
+    engine.get<RatePrompt>().countLaunch();
     return engine.loadSceneNow(engine.buildList().front());
 }
 
