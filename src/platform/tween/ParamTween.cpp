@@ -206,30 +206,30 @@ TweenHandle start(const char* op, Quantity quantity, Mode mode, TweenTarget targ
     if (!object) return {};
     Table t = Reader(op, *object).read(quantity, params);
 
-    TweenSpec spec;
-    spec.kind = kindOf(quantity, t.isLocal);
-    spec.axes = t.axes;
-    spec.duration = t.time;
-    spec.speed = t.speed;
-    spec.delay = t.delay;
-    spec.ease = t.ease;
-    spec.loops = t.loops;
-    spec.loopType = t.loopType;
-    spec.parameterTable = true;
-    spec.completeMethod = t.onComplete;
-    spec.completeTarget = t.onCompleteTarget;
-    for (int a = 0; a < 3; ++a) spec.to[a] = t.value[a];
-    if (mode == Mode::By) spec.relative = true;
+    TweenSpec def;
+    def.kind = kindOf(quantity, t.isLocal);
+    def.axes = t.axes;
+    def.duration = t.time;
+    def.speed = t.speed;
+    def.delay = t.delay;
+    def.ease = t.ease;
+    def.loops = t.loops;
+    def.loopType = t.loopType;
+    def.parameterTable = true;
+    def.completeMethod = t.onComplete;
+    def.completeTarget = t.onCompleteTarget;
+    for (int a = 0; a < 3; ++a) def.to[a] = t.value[a];
+    if (mode == Mode::By) def.relative = true;
     if (mode == Mode::From) {
-        glm::vec3 now = current(spec.kind, object->transform());
+        glm::vec3 now = current(def.kind, object->transform());
         for (int a = 0; a < 3; ++a) {
-            spec.from[a] = (t.axes & (1 << a)) ? t.value[a] : now[a];
-            spec.to[a] = now[a];
+            def.from[a] = (t.axes & (1 << a)) ? t.value[a] : now[a];
+            def.to[a] = now[a];
         }
-        spec.hasFrom = true;
+        def.hasFrom = true;
     }
-    spec.object = object;
-    return TweenSystem::of(object->engine()).start(std::move(spec));
+    def.object = object;
+    return TweenSystem::of(object->engine()).start(std::move(def));
 }
 
 }  // namespace

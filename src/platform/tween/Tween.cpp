@@ -4,21 +4,21 @@ namespace platform::tween {
 
 namespace {
 
-TweenHandle startSpec(SceneObject* object, TweenSpec& spec) {
+TweenHandle startSpec(SceneObject* object, TweenSpec& def) {
     if (!object) return {};
-    spec.object = object;
-    return TweenSystem::of(object->engine()).start(std::move(spec));
+    def.object = object;
+    return TweenSystem::of(object->engine()).start(std::move(def));
 }
 
 TweenHandle vector(TweenTarget target, TweenKind kind, const glm::vec3& to, unsigned char axes, float duration) {
-    TweenSpec spec;
-    spec.kind = kind;
-    spec.to[0] = to.x;
-    spec.to[1] = to.y;
-    spec.to[2] = to.z;
-    spec.axes = axes;
-    spec.duration = duration;
-    return startSpec(target.object, spec);
+    TweenSpec def;
+    def.kind = kind;
+    def.to[0] = to.x;
+    def.to[1] = to.y;
+    def.to[2] = to.z;
+    def.axes = axes;
+    def.duration = duration;
+    return startSpec(target.object, def);
 }
 
 TweenHandle axis(TweenTarget target, TweenKind kind, int axisIndex, float to, float duration) {
@@ -28,15 +28,15 @@ TweenHandle axis(TweenTarget target, TweenKind kind, int axisIndex, float to, fl
 }
 
 TweenHandle jumpOf(TweenTarget target, TweenKind kind, const glm::vec3& to, float power, int jumps, float duration) {
-    TweenSpec spec;
-    spec.kind = kind;
-    spec.to[0] = to.x;
-    spec.to[1] = to.y;
-    spec.to[2] = to.z;
-    spec.jumpPower = power;
-    spec.jumpCount = jumps;
-    spec.duration = duration;
-    return startSpec(target.object, spec);
+    TweenSpec def;
+    def.kind = kind;
+    def.to[0] = to.x;
+    def.to[1] = to.y;
+    def.to[2] = to.z;
+    def.jumpPower = power;
+    def.jumpCount = jumps;
+    def.duration = duration;
+    return startSpec(target.object, def);
 }
 
 TweenSystem* systemOf(SceneObject* object) { return object ? &TweenSystem::of(object->engine()) : nullptr; }
@@ -77,38 +77,38 @@ TweenHandle localJump(TweenTarget o, const glm::vec3& to, float power, int jumps
 
 TweenHandle floatTo(TweenTarget owner, std::function<float()> getter, std::function<void(float)> setter, float to,
                     float duration) {
-    TweenSpec spec;
-    spec.kind = TweenKind::Custom;
-    spec.getter = std::move(getter);
-    spec.setter = std::move(setter);
-    spec.to[0] = to;
-    spec.duration = duration;
-    return startSpec(owner.object, spec);
+    TweenSpec def;
+    def.kind = TweenKind::Custom;
+    def.getter = std::move(getter);
+    def.setter = std::move(setter);
+    def.to[0] = to;
+    def.duration = duration;
+    return startSpec(owner.object, def);
 }
 
 TweenHandle floatTo(Component* owner, float* value, float to, float duration) {
     if (!owner || !value) return {};
-    TweenSpec spec;
-    spec.kind = TweenKind::Float;
-    spec.component = owner;
-    spec.target = value;
-    spec.to[0] = to;
-    spec.duration = duration;
-    return startSpec(&owner->gameObject(), spec);
+    TweenSpec def;
+    def.kind = TweenKind::Float;
+    def.component = owner;
+    def.target = value;
+    def.to[0] = to;
+    def.duration = duration;
+    return startSpec(&owner->gameObject(), def);
 }
 
 TweenHandle colorTo(Component* owner, Color* value, const Color& to, float duration) {
     if (!owner || !value) return {};
-    TweenSpec spec;
-    spec.kind = TweenKind::Color;
-    spec.component = owner;
-    spec.target = value;
-    spec.to[0] = to.r;
-    spec.to[1] = to.g;
-    spec.to[2] = to.b;
-    spec.to[3] = to.a;
-    spec.duration = duration;
-    return startSpec(&owner->gameObject(), spec);
+    TweenSpec def;
+    def.kind = TweenKind::Color;
+    def.component = owner;
+    def.target = value;
+    def.to[0] = to.r;
+    def.to[1] = to.g;
+    def.to[2] = to.b;
+    def.to[3] = to.a;
+    def.duration = duration;
+    return startSpec(&owner->gameObject(), def);
 }
 
 int kill(TweenTarget o, bool complete) {

@@ -233,45 +233,45 @@ int64_t TweenSystem::slotOf(uint32_t index, uint32_t serial) const {
     return ids_[index].slot;
 }
 
-TweenHandle TweenSystem::start(TweenSpec spec) {
-    if (!spec.object || spec.object->isDestroying()) return {};
-    if (!livesOnComponent(spec.kind)) spec.component = nullptr;
-    if ((spec.kind == TweenKind::Float || spec.kind == TweenKind::Color) && !spec.target) return {};
-    if (spec.kind == TweenKind::Custom && (!spec.getter || !spec.setter)) return {};
-    if (spec.component && spec.component->isDestroying()) return {};
+TweenHandle TweenSystem::start(TweenSpec def) {
+    if (!def.object || def.object->isDestroying()) return {};
+    if (!livesOnComponent(def.kind)) def.component = nullptr;
+    if ((def.kind == TweenKind::Float || def.kind == TweenKind::Color) && !def.target) return {};
+    if (def.kind == TweenKind::Custom && (!def.getter || !def.setter)) return {};
+    if (def.component && def.component->isDestroying()) return {};
 
     Hot h{};
-    std::copy(std::begin(spec.to), std::end(spec.to), h.to);
-    h.duration = std::isfinite(spec.duration) ? std::max(0.f, spec.duration) : 0.f;
-    h.delay = std::isfinite(spec.delay) ? std::max(0.f, spec.delay) : 0.f;
+    std::copy(std::begin(def.to), std::end(def.to), h.to);
+    h.duration = std::isfinite(def.duration) ? std::max(0.f, def.duration) : 0.f;
+    h.delay = std::isfinite(def.delay) ? std::max(0.f, def.delay) : 0.f;
     h.delayLeft = h.delay;
-    h.target = spec.target;
-    Entity* lifeEntity = spec.component ? static_cast<Entity*>(spec.component) : spec.object;
+    h.target = def.target;
+    Entity* lifeEntity = def.component ? static_cast<Entity*>(def.component) : def.object;
     h.lifeIndex = lifeEntity->handleIndex();
     h.lifeGeneration = lifeEntity->handleGeneration();
-    h.loops = spec.loops < 0 ? -1 : std::max(1, spec.loops);
+    h.loops = def.loops < 0 ? -1 : std::max(1, def.loops);
     h.bornFrame = static_cast<uint32_t>(engine().time().frameCount);
-    h.kind = spec.kind;
-    h.ease = spec.ease;
-    h.loopType = spec.loopType;
-    h.axes = isVectorKind(spec.kind) ? (spec.axes & 0b111) : 0b111;
-    if (!spec.component) h.flags |= kLifeIsObject;
-    if (spec.relative) h.flags |= kRelative;
-    if (spec.parameterTable) h.flags |= kParameterTable;
+    h.kind = def.kind;
+    h.ease = def.ease;
+    h.loopType = def.loopType;
+    h.axes = isVectorKind(def.kind) ? (def.axes & 0b111) : 0b111;
+    if (!def.component) h.flags |= kLifeIsObject;
+    if (def.relative) h.flags |= kRelative;
+    if (def.parameterTable) h.flags |= kParameterTable;
 
     Cold c;
-    c.objectIndex = spec.object->handleIndex();
-    c.objectGeneration = spec.object->handleGeneration();
-    c.speed = std::isfinite(spec.speed) ? std::max(0.f, spec.speed) : 0.f;
-    c.jumpPower = spec.jumpPower;
-    c.jumpCount = std::max(1, spec.jumpCount);
-    if (spec.getter || !spec.completeMethod.empty()) {
+    c.objectIndex = def.object->handleIndex();
+    c.objectGeneration = def.object->handleGeneration();
+    c.speed = std::isfinite(def.speed) ? std::max(0.f, def.speed) : 0.f;
+    c.jumpPower = def.jumpPower;
+    c.jumpCount = std::max(1, def.jumpCount);
+    if (def.getter || !def.completeMethod.empty()) {
         c.extra = std::make_unique<Extra>();
-        c.extra->getter = std::move(spec.getter);
-        c.extra->setter = std::move(spec.setter);
-        c.extra->completeMethod = std::move(spec.completeMethod);
+        c.extra->getter = std::move(def.getter);
+        c.extra->setter = std::move(def.setter);
+        c.extra->completeMethod = std::move(def.completeMethod);
         if (!c.extra->completeMethod.empty())
-            c.extra->completeTarget = spec.completeTarget ? spec.completeTarget : spec.object;
+            c.extra->completeTarget = def.completeTarget ? def.completeTarget : def.object;
     }
 
     uint32_t id;
@@ -289,9 +289,9 @@ TweenHandle TweenSystem::start(TweenSpec spec) {
     hot_.push_back(h);
     cold_.push_back(std::move(c));
 
-    if (spec.hasFrom) {
+    if (def.hasFrom) {
         Hot& t = hot_[slot];
-        std::copy(std::begin(spec.from), std::end(spec.from), t.from);
+        std::copy(std::begin(def.from), std::end(def.from), t.from);
         if (isRotationKind(t.kind) && !(t.flags & kRelative))
             for (int a = 0; a < 3; ++a) t.to[a] = rotationEnd(t.from[a], t.to[a]);
         t.flags |= kStarted;

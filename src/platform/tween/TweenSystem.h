@@ -158,7 +158,7 @@ public:
 
     void tweens() override;
 
-    TweenHandle start(TweenSpec spec);
+    TweenHandle start(TweenSpec def);
 
     // The engine's tween system, made on first use; quicker than engine.get<TweenSystem>()
     // for the faces, which look it up on every call.
