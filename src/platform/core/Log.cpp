@@ -21,6 +21,28 @@ LogState& state() {
 }
 }  // namespace
 
+std::string printable(std::string_view s, size_t limit) {
+    std::string out = "\"";
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i == limit) {
+            out += "...";
+            break;
+        }
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 const char* logLevelName(LogLevel level) {
     switch (level) {
         case LogLevel::Info:

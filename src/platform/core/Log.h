@@ -40,4 +40,8 @@ public:
     static void setEcho(bool on);
 };
 
+// Text from outside the code (URLs, paths, keys) quoted for a log line: control characters
+// escaped, and cut after `limit` characters, so it cannot garble or flood the log.
+std::string printable(std::string_view s, size_t limit = 300);
+
 }  // namespace platform

@@ -15,30 +15,6 @@ namespace platform {
 
 namespace {
 
-// Keys and stored texts come from outside the code (files, hand edits): quote them so a
-// control character or an endless value cannot garble the log.
-std::string printable(std::string_view s, size_t limit = 200) {
-    std::string out = "\"";
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i == limit) {
-            out += "...";
-            break;
-        }
-        auto c = static_cast<unsigned char>(s[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\x%02x", c);
-            out += buf;
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 bool exists(const std::string& p) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(p, ec));
