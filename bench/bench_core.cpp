@@ -13,24 +13,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// The replacements below pair malloc with free on purpose; inlining makes GCC see the
-// language-level new meeting free and warn.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -84,9 +67,9 @@ void BM_AllocationsPerSteadyFrame(benchmark::State& state) {
     long long total = 0;
     long long frames = 0;
     for (auto _ : state) {
-        long long before = g_allocations.load();
+        long long before = allocationCount().load();
         engine.step();
-        total += g_allocations.load() - before;
+        total += allocationCount().load() - before;
         ++frames;
     }
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0.0;

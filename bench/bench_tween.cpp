@@ -18,24 +18,7 @@
 #define LH_HAVE_TWEENY 1
 #endif
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-// The replacements below pair malloc with free throughout; once inlined into the library
-// headers GCC cannot see that and warns.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -74,13 +57,13 @@ void BM_OurUpdatePass(benchmark::State& state) {
     // One frame so every tween has started and captured its start value.
     w.engine.step();
     auto& system = w.engine.get<platform::TweenSystem>();
-    long long before = g_allocations.load();
+    long long before = allocationCount().load();
     for (auto _ : state) {
         system.tweens();
         benchmark::ClobberMemory();
     }
     state.counters["allocs/pass"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(allocationCount().load() - before) / static_cast<double>(state.iterations());
     state.counters["tweens"] = static_cast<double>(system.activeCount());
     state.SetItemsProcessed(state.iterations() * kTweens);
 }

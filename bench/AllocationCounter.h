@@ -1,0 +1,28 @@
+#pragma once
+
+// Counts every heap allocation of the program that includes this header (once, in one
+// source file): the replaced global operator new adds to allocationCount().
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+inline std::atomic<long long>& allocationCount() {
+    static std::atomic<long long> count{0};
+    return count;
+}
+
+// The replacements pair malloc with free throughout; once inlined into library headers GCC
+// cannot see that and warns.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    allocationCount().fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
