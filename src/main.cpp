@@ -5,6 +5,10 @@
 #include "platform/backend/headless/Script.h"
 #include "platform/registry/loader/SceneFiles.h"
 
+#ifdef LH_HAVE_SDL
+#include "platform/backend/sdl/FrontEnd.h"
+#endif
+
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -22,7 +26,8 @@ namespace {
 constexpr int kScriptFailed = 1;
 constexpr int kSetupFailed = 2;
 
-int play(const hl::GameOptions& options, const hl::Script& script, const std::string& transcript, bool summary) {
+int play(const hl::GameOptions& options, const hl::Script& script, const std::string& transcript, bool summary,
+         const std::string& screenshot) {
     std::string error;
     std::unique_ptr<platform::Engine> engine = hl::makeEngine(options, error);
     if (!engine) {
@@ -37,6 +42,18 @@ int play(const hl::GameOptions& options, const hl::Script& script, const std::st
     runner.setStart([](platform::Engine& e) { hl::startGame(e); });
     bool ok = runner.run(script);
     std::fflush(stdout);
+    if (!screenshot.empty()) {
+        std::string why;
+        hl::ScreenshotHook hook = hl::screenshotHook();
+        if (!hook) {
+            std::cerr << "lessonhop: --screenshot needs the SDL renderer, not built\n";
+            return kSetupFailed;
+        }
+        if (!hook(*engine, screenshot, why)) {
+            std::cerr << "lessonhop: " << why << "\n";
+            return kSetupFailed;
+        }
+    }
     for (auto& w : runner.warnings()) std::cerr << w << "\n";
     if (!ok) {
         std::cerr << runner.error().text() << "\n";
@@ -51,6 +68,9 @@ int play(const hl::GameOptions& options, const hl::Script& script, const std::st
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef LH_HAVE_SDL
+    platform::sdl::install();
+#endif
     CLI::App app{
         "LessonHop: a school day of lessons and mini games.\n"
         "Plays in a window, or with --headless from a scenario script, writing a JSON-lines transcript."};
@@ -89,6 +109,19 @@ int main(int argc, char** argv) {
         ->default_str(hl::defaultContentDir(LH_SOURCE_DIR));
     app.add_option("--frames", frames, "Play this many frames of the first scene, then exit (implies --headless)")
         ->check(CLI::NonNegativeNumber);
+    std::string window, screenshot;
+    bool fullscreen = false;
+    app.add_option("--window", window, "Window size in pixels")
+        ->type_name("WxH")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                return std::regex_match(s, std::regex("[1-9][0-9]{1,4}x[1-9][0-9]{1,4}"))
+                           ? std::string()
+                           : "expected WIDTHxHEIGHT in pixels, like 1280x720";
+            },
+            "WxH"));
+    app.add_flag("--fullscreen", fullscreen, "Play full screen");
+    app.add_option("--screenshot", screenshot, "Headless: save the last frame as a PNG")->type_name("FILE");
     app.require_subcommand(0, 1);
 
     std::vector<std::string> checkFiles;
@@ -118,7 +151,14 @@ int main(int argc, char** argv) {
         if (hl::reachabilityFromName(network, r)) options.network = r;
     }
 
-    bool scripted = !scriptPath.empty() || frames >= 0;
+#ifdef LH_HAVE_SDL
+    platform::sdl::WindowOptions windowOptions;
+    if (!window.empty()) platform::sdl::parseWindowSize(window, windowOptions.width, windowOptions.height);
+    windowOptions.fullscreen = fullscreen;
+    platform::sdl::setWindowOptions(windowOptions);
+#endif
+
+    bool scripted = !scriptPath.empty() || frames >= 0 || !screenshot.empty();
     if (!headless && !scripted) {
         if (hl::WindowFrontEnd window = hl::windowFrontEnd(); window && hl::displayAvailable()) {
             options.engine.headless = false;
@@ -143,6 +183,9 @@ int main(int argc, char** argv) {
         script = hl::Script::load(scriptPath, parseError);
     } else if (frames >= 0) {
         script = hl::Script::parse("frames " + std::to_string(frames) + "\n", "(--frames)", parseError);
+    } else if (!screenshot.empty()) {
+        // A second of the first scene, so its opening tweens have moved.
+        script = hl::Script::parse("wait 1\n", "(--screenshot)", parseError);
     } else {
         std::string file;
         std::string text = hl::defaultScenario(contentDir, file);
@@ -153,5 +196,5 @@ int main(int argc, char** argv) {
         std::cerr << parseError.text() << "\n";
         return kScriptFailed;
     }
-    return play(options, *script, out, !scriptPath.empty());
+    return play(options, *script, out, !scriptPath.empty(), screenshot);
 }
