@@ -90,12 +90,14 @@ SceneObject* Engine::createObject(std::string name, Transform* parent) {
         target->roots_.push_back(o);
         o->placed_ = building_ == nullptr;
     }
+    noteChange();
     o->refreshActive();
     return o;
 }
 
 void Engine::destroy(SceneObject* object) {
     if (!object || object->destroying_) return;
+    noteChange();
     std::vector<SceneObject*> stack{object};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
@@ -108,6 +110,7 @@ void Engine::destroy(SceneObject* object) {
 
 void Engine::destroy(Component* component) {
     if (!component || component->destroying_) return;
+    noteChange();
     component->destroying_ = true;
     destroyComponentQueue_.push_back(component);
 }
@@ -132,6 +135,7 @@ Scene& Engine::dontDestroyScene() {
 void Engine::dontDestroyOnLoad(SceneObject* object) {
     if (!object) return;
     Scene& keep = dontDestroyScene();
+    noteChange();
     // Only whole trees survive: a child is lifted to a root first, keeping its world place.
     if (object->transform_.parent()) object->transform_.setParent(nullptr, true);
     if (object->scene_ == &keep) return;
@@ -313,6 +317,7 @@ void Engine::runLateUpdates() {
 // ---- destruction -----------------------------------------------------------------------
 
 void Engine::destroyComponentNow(Component& c) {
+    noteChange();
     SceneObject& o = c.gameObject();
     if (c.live_) disableComponent(c);
     if (c.awoken_) c.OnDestroy();
@@ -323,6 +328,7 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::destroyNow(SceneObject& o) {
+    noteChange();
     o.destroying_ = true;
     auto children = o.transform_.children_;
     for (auto it = children.rbegin(); it != children.rend(); ++it) destroyNow((*it)->owner_);

@@ -189,6 +189,13 @@ public:
     // Set around the callbacks of a frame phase, for diagnostics.
     int64_t frame() const { return time_.frameCount; }
 
+    // Bumped by every change that caches of the scene watch: a transform moving, the hierarchy
+    // or sibling order changing, activity and enable flags, objects and components coming or
+    // going. Systems that kept what they saw compare it to skip whole scans while nothing
+    // changed; plain component fields are not covered and still need comparing.
+    uint64_t changeEpoch() const { return changeEpoch_; }
+    void noteChange() { ++changeEpoch_; }
+
     // Component lifecycle plumbing used by SceneObject and Component.
     void componentAttached(Component& c);
     void componentEnabledChanged(Component& c);
@@ -274,6 +281,7 @@ private:
     std::vector<std::pair<int, std::function<void(Scene&, LoadSceneMode)>>> loadedHooks_;
     int nextHookId_ = 1;
 
+    uint64_t changeEpoch_ = 1;
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
     bool stopped_ = false;

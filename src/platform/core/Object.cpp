@@ -56,6 +56,7 @@ glm::vec3 eulerDegreesFromQuat(const glm::quat& qIn) {
 
 void Transform::touch() {
     ++version_;
+    owner_.engine_.noteChange();
     for (Transform* c : children_) c->touch();
 }
 
@@ -89,6 +90,7 @@ void Transform::setSiblingIndex(int index) {
         move(parent_->children_, this);
     else if (Scene* s = owner_.scene())
         move(s->roots_, &owner_);
+    owner_.engine_.noteChange();
 }
 
 void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
@@ -237,6 +239,7 @@ bool SceneObject::parentActive() const {
 void SceneObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    engine_.noteChange();
     refreshActive();
 }
 
@@ -244,6 +247,7 @@ void SceneObject::refreshActive() {
     bool now = activeSelf_ && parentActive() && !destroying_;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    engine_.noteChange();
     if (now) {
         // Parent first: its Awake/OnEnable run before its children's.
         engine_.objectActivated(*this);
@@ -258,6 +262,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->object_ = this;
     components_.push_back(std::move(component));
+    engine_.noteChange();
     engine_.componentAttached(*raw);
     return raw;
 }
@@ -270,6 +275,7 @@ Component::~Component() = default;
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (object_) object_->engine().noteChange();
     if (object_) object_->engine().componentEnabledChanged(*this);
 }
 
