@@ -98,6 +98,9 @@ struct UiSystem::Cache {
     }
 
     uint64_t generation = 0;
+    // The engine's change epoch the cache was last checked against: while it holds, no
+    // transform, hierarchy or flag changed, and only plain fields need comparing.
+    uint64_t epoch = 0;
     bool built = false;
     std::vector<CanvasSnap> canvases;
     std::vector<Node> nodes;
@@ -276,7 +279,13 @@ void UiSystem::ensureCache() {
     bool valid = c.built && c.generation == generation_ && roots.size() == c.canvases.size();
     for (size_t i = 0; valid && i < roots.size(); ++i) valid = snapOf(roots[i]) == c.canvases[i];
     constexpr size_t kAhead = 12;
-    for (size_t i = 0; valid && i < c.nodes.size(); ++i) {
+    const bool quiet = c.epoch == engine().changeEpoch();
+    for (size_t i = 0; valid && quiet && i < c.nodes.size(); ++i) {
+        if (i + kAhead < c.nodes.size()) __builtin_prefetch(c.nodes[i + kAhead].rt);
+        const Cache::Node& n = c.nodes[i];
+        if (n.rt) valid = sameRect(*n.rt, n.rect);
+    }
+    for (size_t i = 0; valid && !quiet && i < c.nodes.size(); ++i) {
         // Bound by memory latency: ask for the elements a few steps ahead.
         if (i + kAhead < c.nodes.size()) {
             __builtin_prefetch(c.nodes[i + kAhead].t);
@@ -290,6 +299,7 @@ void UiSystem::ensureCache() {
         if (i + kAhead < c.graphics.size()) __builtin_prefetch(c.graphics[i + kAhead].g);
         valid = c.graphics[i].g->raycastTarget == c.graphics[i].raycast;
     }
+    c.epoch = engine().changeEpoch();
     if (valid) return;
 
     c.canvases.clear();
