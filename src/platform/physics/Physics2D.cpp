@@ -119,6 +119,11 @@ struct Physics2D::Impl : public b2ContactListener {
     uint64_t stepIndex = 0;
     uint64_t nextSerial = 1;
     bool hostsDirty = false;
+    // The engine's change epoch when the world last matched the scene; while it holds, no
+    // transform, flag or component moved, and only plain fields need looking at.
+    uint64_t seenEpoch = 0;
+    // Set when a pose written back moved descendants, which the next sync must look at.
+    bool pullCascaded = false;
 
     // Set around world operations that end contacts outside a step.
     EndMode endMode = EndMode::Exit;
@@ -489,10 +494,12 @@ struct Physics2D::Impl : public b2ContactListener {
         const b2Vec2& p = b->GetPosition();
         float a = b->GetAngle();
         Transform& t = rb.transform();
+        bool wrote = false;
         if (p.x != rb.syncedPosition_.x || p.y != rb.syncedPosition_.y) {
             glm::vec3 cur = t.position();
             t.setPosition(glm::vec3(p.x, p.y, cur.z));
             rb.syncedPosition_ = {p.x, p.y};
+            wrote = true;
         }
         if (a != rb.syncedAngle_) {
             glm::quat q = t.rotation();
@@ -505,7 +512,9 @@ struct Physics2D::Impl : public b2ContactListener {
             }
             rb.syncedAngle_ = a;
             rb.syncedRotation_ = t.rotation();
+            wrote = true;
         }
+        if (wrote && !t.children().empty()) pullCascaded = true;
         uint64_t v = t.version();
         if (v != rb.syncedVersion_) {
             rb.syncedVersion_ = v;
@@ -545,19 +554,34 @@ struct Physics2D::Impl : public b2ContactListener {
         c.syncedVersion_ = v;
     }
 
+    // Nothing but plain fields can have changed: a collider without a fixture is one that
+    // takes no part (becoming live again would have moved the epoch).
+    void syncColliderFields(Collider2D& c) {
+        if (!c.fixture_) return;
+        if (c.isTrigger == c.syncedTrigger_ && c.offset == c.syncedOffset_ && c.extent() == c.syncedExtent_) return;
+        syncCollider(c);
+    }
+
     void sync() {
+        Engine& engine = self.engine();
+        bool quiet = engine.changeEpoch() == seenEpoch;
         for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
         if (hostsDirty) {
             hostsDirty = false;
+            quiet = false;
             // Colliders without a host yet get one, with their fixture, in the pass below.
             for (Collider2D* c : colliders)
                 if (c->host_ && isLive(*c)) resolveHost(*c);
         }
-        for (size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+        if (quiet)
+            for (size_t i = 0; i < colliders.size(); ++i) syncColliderFields(*colliders[i]);
+        else
+            for (size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
         for (Rigidbody2D* rb : bodies) {
             if (rb->massDirty_ && rb->body_ && rb->inWorld_) applyMass(*rb);
             pushMotion(*rb);
         }
+        seenEpoch = engine.changeEpoch();
     }
 
     // ---- our own overlap test for pairs Box2D leaves out -----------------------------------
@@ -790,7 +814,11 @@ struct Physics2D::Impl : public b2ContactListener {
             b->SetTransform(p, b->GetAngle());
             b->SetLinearVelocity(v);
         }
+        pullCascaded = false;
         for (Rigidbody2D* rb : bodies) pullBody(*rb);
+        // The poses just written are the world's own; only they moved the epoch since the sync,
+        // unless one carried children along.
+        seenEpoch = pullCascaded ? 0 : self.engine().changeEpoch();
         kinematicTriggers();
         // Pairs left waiting by a rebuild that did not touch again have ended.
         for (size_t i = pairs.size(); i-- > 0;)
@@ -842,6 +870,7 @@ void Physics2D::add(Rigidbody2D& rb) {
     rb.physics_ = this;
     impl_->bodies.push_back(&rb);
     impl_->hostsDirty = true;
+    impl_->seenEpoch = 0;
 }
 
 void Physics2D::add(Collider2D& c) {
@@ -849,6 +878,7 @@ void Physics2D::add(Collider2D& c) {
     c.physics_ = this;
     c.serial_ = impl_->nextSerial++;
     impl_->colliders.push_back(&c);
+    impl_->seenEpoch = 0;
 }
 
 void Physics2D::remove(Rigidbody2D& rb) {
@@ -864,6 +894,7 @@ void Physics2D::remove(Rigidbody2D& rb) {
     std::erase(m.bodies, &rb);
     rb.physics_ = nullptr;
     m.hostsDirty = true;
+    m.seenEpoch = 0;
 }
 
 void Physics2D::remove(Collider2D& c) {
@@ -874,6 +905,7 @@ void Physics2D::remove(Collider2D& c) {
     m.endPairsOf(&c, EndMode::Silent);
     std::erase(m.colliders, &c);
     c.physics_ = nullptr;
+    m.seenEpoch = 0;
 }
 
 void Physics2D::componentDestroyed(Component& component) {
