@@ -298,7 +298,12 @@ Pixels FrameRenderer::rasterise(const Sprite& sprite, float scale) {
             // A soft shadow under the label keeps it readable on any colour.
             Color shadow(0.f, 0.f, 0.f, 0.25f * color.a);
             int off = std::max(1, px / 18);
-            int x = (canvas.width() - cw) / 2, y = (canvas.height() - ch) / 2;
+            // Centred, unless the label names its own centre in sprite pixels.
+            float cx =
+                l.contains("x") && l["x"].is_number() ? l["x"].get<float>() * scale : float(canvas.width()) * 0.5f;
+            float cy =
+                l.contains("y") && l["y"].is_number() ? l["y"].get<float>() * scale : float(canvas.height()) * 0.5f;
+            int x = int(std::lround(cx - float(cw) * 0.5f)), y = int(std::lround(cy - float(ch) * 0.5f));
             canvas.drawCoverage(cov.data(), cw, ch, cw, x + off, y + off, shadow);
             canvas.drawCoverage(cov.data(), cw, ch, cw, x, y, color);
         }
@@ -720,8 +725,8 @@ void FrameRenderer::drawAds(const SDL_Rect& vp) {
     adClose_ = {0, 0, 0, 0};
     auto* ads = engine_.find<ads::AdsSimulator>();
     if (!ads) return;
-    // Ad sizes are in device-independent points; a phone in landscape is about 400 of them tall.
-    float dp = float(vp.h) / 400.f;
+    // Ad sizes are in device-independent points; a phone in landscape is about 400 of them tall, a tablet 540 or more.
+    float dp = float(vp.h) / 540.f;
     const Color badge(1.f, 0.76f, 0.f, 1.f), ink(0.15f, 0.15f, 0.2f, 1.f);
     for (const ads::BannerOnScreen& b : ads->bannersOnScreen()) {
         float w = b.size.fullWidth ? float(vp.w) : std::min(float(vp.w), float(b.size.width) * dp);
