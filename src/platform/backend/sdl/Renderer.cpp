@@ -268,7 +268,7 @@ FrameRenderer::Tex* FrameRenderer::upload(const Pixels& px, bool silhouetteOnly)
     }
     SDL_UpdateTexture(t, nullptr, argb.data(), px.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    made = Tex{t, px.width, px.height, !silhouetteOnly && px.opaque(), frame_, 0};
+    made = Tex{t, px.width, px.height, !silhouetteOnly && px.opaque(), frame_, 0, nullptr};
     return &made;
 }
 
@@ -312,41 +312,45 @@ Pixels FrameRenderer::rasterise(const Sprite& sprite, float scale) {
     return canvas.pixels();
 }
 
-FrameRenderer::Tex* FrameRenderer::spriteTexture(const Sprite& sprite) {
-    auto it = sprites_.find(&sprite);
+FrameRenderer::Tex* FrameRenderer::spriteTexture(const std::shared_ptr<Sprite>& sprite) {
+    if (!sprite) return nullptr;
+    auto it = sprites_.find(sprite.get());
     if (it != sprites_.end()) return it->second.texture ? &it->second : nullptr;
-    Tex* t = upload(rasterise(sprite, 1.f));
-    Tex& slot = sprites_[&sprite];
+    Tex* t = upload(rasterise(*sprite, 1.f));
+    Tex& slot = sprites_[sprite.get()];
     if (t) slot = *t;
+    slot.sprite = sprite;
     return slot.texture ? &slot : nullptr;
 }
 
-FrameRenderer::Tex* FrameRenderer::sizedTexture(const Sprite& sprite, int w, int h) {
-    SizedKey key{&sprite, w, h};
+FrameRenderer::Tex* FrameRenderer::sizedTexture(const std::shared_ptr<Sprite>& sprite, int w, int h) {
+    SizedKey key{sprite.get(), w, h};
     auto it = sized_.find(key);
     if (it != sized_.end()) {
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    if (sprite.width <= 0 || sprite.height <= 0 || w > 4096 || h > 4096) return nullptr;
-    float scale = float(w) / float(sprite.width);
+    if (sprite->width <= 0 || sprite->height <= 0 || w > 4096 || h > 4096) return nullptr;
+    float scale = float(w) / float(sprite->width);
     // Only uniform scales: the art is drawn at one scale.
-    if (std::abs(float(sprite.height) * scale - float(h)) > 1.5f) return nullptr;
+    if (std::abs(float(sprite->height) * scale - float(h)) > 1.5f) return nullptr;
     if (++steady_[key] < kSteadyFrames || rasterisedThisFrame_ >= kRasterBudget) return nullptr;
     ++rasterisedThisFrame_;
-    Tex* t = upload(rasterise(sprite, scale));
+    Tex* t = upload(rasterise(*sprite, scale));
     if (!t) return nullptr;
     Tex& slot = sized_[key];
     slot = *t;
+    slot.sprite = sprite;
     return &slot;
 }
 
-FrameRenderer::Tex* FrameRenderer::silhouette(const Sprite& sprite) {
-    auto it = silhouettes_.find(&sprite);
+FrameRenderer::Tex* FrameRenderer::silhouette(const std::shared_ptr<Sprite>& sprite) {
+    auto it = silhouettes_.find(sprite.get());
     if (it != silhouettes_.end()) return it->second.texture ? &it->second : nullptr;
-    Tex* t = upload(rasterise(sprite, 1.f), true);
-    Tex& slot = silhouettes_[&sprite];
+    Tex* t = upload(rasterise(*sprite, 1.f), true);
+    Tex& slot = silhouettes_[sprite.get()];
     if (t) slot = *t;
+    slot.sprite = sprite;
     return slot.texture ? &slot : nullptr;
 }
 
@@ -371,7 +375,7 @@ FrameRenderer::Tex* FrameRenderer::runtimeTexture(int id) {
 
 FrameRenderer::Tex* FrameRenderer::namedTexture(const std::string& name) {
     if (name.empty()) return nullptr;
-    if (auto sprite = AssetCatalog::global().find<Sprite>(name)) return spriteTexture(*sprite);
+    if (auto sprite = AssetCatalog::global().find<Sprite>(name)) return spriteTexture(sprite);
     problem("no sprite named '" + name + "' for a texture");
     return nullptr;
 }
@@ -388,7 +392,7 @@ FrameRenderer::Tex* FrameRenderer::dotTexture() {
 
 void FrameRenderer::warmUp() {
     for (const std::string& name : AssetCatalog::global().names(Sprite::kKind))
-        if (auto sprite = AssetCatalog::global().find<Sprite>(name)) spriteTexture(*sprite);
+        if (auto sprite = AssetCatalog::global().find<Sprite>(name)) spriteTexture(sprite);
 }
 
 // ---------------------------------------------------------------- primitives
@@ -416,8 +420,8 @@ void FrameRenderer::drawPolygon(const std::vector<glm::vec2>& px, const std::vec
     SDL_RenderGeometry(renderer_, tex ? tex->texture : nullptr, v.data(), int(v.size()), idx.data(), int(idx.size()));
 }
 
-void FrameRenderer::drawRegion(const DrawCommand& cmd, const Projector& proj, Tex* tex, const Sprite* sprite,
-                               glm::vec2 a0, glm::vec2 a1, Color color) {
+void FrameRenderer::drawRegion(const DrawCommand& cmd, const Projector& proj, Tex* tex,
+                               const std::shared_ptr<Sprite>& sprite, glm::vec2 a0, glm::vec2 a1, Color color) {
     glm::vec2 size = cmd.rectMax - cmd.rectMin;
     auto at = [&](glm::vec2 a) {
         glm::vec2 f(cmd.flipX ? 1.f - a.x : a.x, cmd.flipY ? 1.f - a.y : a.y);
@@ -439,7 +443,7 @@ void FrameRenderer::drawRegion(const DrawCommand& cmd, const Projector& proj, Te
         if (whole && sprite) {
             int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
             if ((std::abs(w - tex->width) > 1 || std::abs(h - tex->height) > 1))
-                if (Tex* s = sizedTexture(*sprite, w, h)) {
+                if (Tex* s = sizedTexture(sprite, w, h)) {
                     tex = s;
                     // Snapping to whole pixels lets the copy skip scaling.
                     dst = {std::round(dst.x), std::round(dst.y), float(w), float(h)};
@@ -486,7 +490,7 @@ FrameRenderer::Tex* FrameRenderer::textTexture(const std::string& text, int size
         TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), SDL_Color{255, 255, 255, 255}, Uint32(std::max(wrap, 0)));
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    Tex tex{t, s->w, s->h, false, frame_, 0};
+    Tex tex{t, s->w, s->h, false, frame_, 0, nullptr};
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -508,8 +512,8 @@ void FrameRenderer::label(const std::string& text, float x, float y, int size, C
 
 void FrameRenderer::drawImage(const DrawCommand& cmd, const Projector& proj) {
     auto* img = dynamic_cast<const Image*>(cmd.source);
-    const Sprite* sprite = cmd.sprite.get();
-    Tex* tex = sprite ? spriteTexture(*sprite) : nullptr;
+    const std::shared_ptr<Sprite>& sprite = cmd.sprite;
+    Tex* tex = sprite ? spriteTexture(sprite) : nullptr;
     if (sprite && !tex) return;
     if (!img || img->type != ImageType::Filled) {
         drawRegion(cmd, proj, tex, sprite, {0, 0}, {1, 1}, cmd.color);
@@ -626,7 +630,7 @@ void FrameRenderer::drawParticles(const DrawCommand& cmd, const Projector& proj)
     }
 }
 
-void FrameRenderer::drawShine(const DrawCommand& cmd, const Projector& proj, const Sprite& sprite) {
+void FrameRenderer::drawShine(const DrawCommand& cmd, const Projector& proj, const std::shared_ptr<Sprite>& sprite) {
     const ShinyEffect* shine = cmd.source->gameObject().getComponent<ShinyEffect>();
     if (!shine || !shine->enabled() || shine->position < 0.f) return;
     Tex* sil = silhouette(sprite);
@@ -670,8 +674,8 @@ void FrameRenderer::drawCommand(const DrawCommand& cmd, const Projector& proj) {
     switch (cmd.kind) {
         case DrawKind::Sprite: {
             if (!cmd.sprite) return;
-            Tex* tex = spriteTexture(*cmd.sprite);
-            if (tex) drawRegion(cmd, proj, tex, cmd.sprite.get(), {0, 0}, {1, 1}, cmd.color);
+            Tex* tex = spriteTexture(cmd.sprite);
+            if (tex) drawRegion(cmd, proj, tex, cmd.sprite, {0, 0}, {1, 1}, cmd.color);
             break;
         }
         case DrawKind::Line:
@@ -686,21 +690,21 @@ void FrameRenderer::drawCommand(const DrawCommand& cmd, const Projector& proj) {
             Tex* tex = raw->textureId ? runtimeTexture(raw->textureId) : namedTexture(raw->texture);
             glm::vec4 uv = raw->uvRect;
             // A raw image without a picture shows its colour, as a blank texture would.
-            drawRegion(cmd, proj, tex, nullptr, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w}, cmd.color);
+            drawRegion(cmd, proj, tex, {}, {uv.x, uv.y}, {uv.x + uv.z, uv.y + uv.w}, cmd.color);
             break;
         }
         case DrawKind::Text:
             drawText(cmd, proj);
             break;
     }
-    if (cmd.sprite && (cmd.kind == DrawKind::Sprite || cmd.kind == DrawKind::Image)) drawShine(cmd, proj, *cmd.sprite);
+    if (cmd.sprite && (cmd.kind == DrawKind::Sprite || cmd.kind == DrawKind::Image)) drawShine(cmd, proj, cmd.sprite);
 }
 
 void FrameRenderer::drawOverlayCommands(const SDL_Rect& vp) {
     auto* overlay = engine_.find<Overlay>();
     if (!overlay) return;
     for (const OverlayCommand& c : overlay->drawOrder()) {
-        Tex* tex = c.sprite ? spriteTexture(*c.sprite) : namedTexture(c.texture);
+        Tex* tex = c.sprite ? spriteTexture(c.sprite) : namedTexture(c.texture);
         SDL_FRect dst{float(vp.x) + c.screenRect.x, float(vp.y) + c.screenRect.y, c.screenRect.width,
                       c.screenRect.height};
         if (!tex) {
@@ -710,7 +714,7 @@ void FrameRenderer::drawOverlayCommands(const SDL_Rect& vp) {
         if (c.sprite) {
             int w = int(std::lround(dst.w)), h = int(std::lround(dst.h));
             if (std::abs(w - tex->width) > 1 || std::abs(h - tex->height) > 1)
-                if (Tex* s = sizedTexture(*c.sprite, w, h)) tex = s;
+                if (Tex* s = sizedTexture(c.sprite, w, h)) tex = s;
         }
         SDL_Color sc = sdlColor(c.tint);
         SDL_SetTextureColorMod(tex->texture, sc.r, sc.g, sc.b);

@@ -78,12 +78,14 @@ private:
         bool opaque = false;
         int64_t lastUsed = 0;
         uint64_t version = 0;
+        // Held so a sprite's address is not reused for another while its pictures are cached.
+        std::shared_ptr<const Sprite> sprite;
     };
     struct Projector;
 
-    Tex* spriteTexture(const Sprite& sprite);
-    Tex* sizedTexture(const Sprite& sprite, int w, int h);
-    Tex* silhouette(const Sprite& sprite);
+    Tex* spriteTexture(const std::shared_ptr<Sprite>& sprite);
+    Tex* sizedTexture(const std::shared_ptr<Sprite>& sprite, int w, int h);
+    Tex* silhouette(const std::shared_ptr<Sprite>& sprite);
     Tex* runtimeTexture(int id);
     Tex* namedTexture(const std::string& name);
     Tex* dotTexture();
@@ -96,14 +98,14 @@ private:
     void drawText(const DrawCommand& cmd, const Projector& proj);
     void drawLine(const DrawCommand& cmd, const Projector& proj);
     void drawParticles(const DrawCommand& cmd, const Projector& proj);
-    void drawShine(const DrawCommand& cmd, const Projector& proj, const Sprite& sprite);
+    void drawShine(const DrawCommand& cmd, const Projector& proj, const std::shared_ptr<Sprite>& sprite);
     void drawOverlayCommands(const SDL_Rect& viewport);
     void drawAds(const SDL_Rect& viewport);
 
     // A part of a command's rectangle in normalised local coordinates (0..1, y up) with the
     // texture's matching part; fast copies when it stays axis-aligned.
-    void drawRegion(const DrawCommand& cmd, const Projector& proj, Tex* tex, const Sprite* sprite, glm::vec2 a0,
-                    glm::vec2 a1, Color color);
+    void drawRegion(const DrawCommand& cmd, const Projector& proj, Tex* tex, const std::shared_ptr<Sprite>& sprite,
+                    glm::vec2 a0, glm::vec2 a1, Color color);
     void drawPolygon(const std::vector<glm::vec2>& px, const std::vector<glm::vec2>& uv, Tex* tex, Color color);
     void fillRect(const SDL_FRect& r, Color color);
     void label(const std::string& text, float x, float y, int size, Color color, bool centred = true);
