@@ -325,6 +325,7 @@ void Engine::destroyComponentNow(Component& c) {
     forSystems([&](System& s) { s.componentDestroyed(c); });
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
     if (it != o.components_.end()) o.components_.erase(it);
+    ++componentsEpoch_;
 }
 
 void Engine::destroyNow(SceneObject& o) {

@@ -195,6 +195,8 @@ public:
     // changed; plain component fields are not covered and still need comparing.
     uint64_t changeEpoch() const { return changeEpoch_; }
     void noteChange() { ++changeEpoch_; }
+    // Narrower: moved only when a component joins or leaves an object.
+    uint64_t componentsEpoch() const { return componentsEpoch_; }
 
     // Component lifecycle plumbing used by SceneObject and Component.
     void componentAttached(Component& c);
@@ -282,6 +284,7 @@ private:
     int nextHookId_ = 1;
 
     uint64_t changeEpoch_ = 1;
+    uint64_t componentsEpoch_ = 1;
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;
     bool stopped_ = false;

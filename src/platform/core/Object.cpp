@@ -263,6 +263,7 @@ Component* SceneObject::attach(std::unique_ptr<Component> component) {
     raw->object_ = this;
     components_.push_back(std::move(component));
     engine_.noteChange();
+    ++engine_.componentsEpoch_;
     engine_.componentAttached(*raw);
     return raw;
 }

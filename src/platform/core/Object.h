@@ -61,6 +61,12 @@ public:
         localScale_ = s;
         touch();
     }
+    // Both at once, with one change notification (physics writes every body back each step).
+    void setLocalPose(const glm::vec3& p, const glm::quat& q) {
+        localPosition_ = p;
+        localRotation_ = q;
+        touch();
+    }
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 

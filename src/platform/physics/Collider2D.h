@@ -23,6 +23,39 @@ class Collider2D : public Component {
 public:
     enum class Shape { Box, Circle };
 
+private:
+    friend class Physics2D;
+    // The size fields of the shape: (w, h) of a box, (radius, 0) of a circle.
+    glm::vec2 extent() const;
+
+    Shape shape_;
+    b2Fixture* fixture_ = nullptr;
+    uint64_t syncedVersion_ = ~uint64_t(0);
+    glm::vec2 syncedOffset_{0.f};
+    glm::vec2 syncedExtent_{0.f};
+    bool syncedTrigger_ = false;
+
+    struct ListenCache {
+        // The object looked at and the engine's components epoch then.
+        const void* object = nullptr;
+        uint64_t epoch = 0;
+        bool listens = false;
+    };
+    ListenCache listenOwn_, listenBody_;
+    Physics2D* physics_ = nullptr;
+    // The body the fixture hangs on: the rigidbody's or this collider's own static body.
+    b2Body* host_ = nullptr;
+    b2Body* ownStatic_ = nullptr;
+    Rigidbody2D* hostRigidbody_ = nullptr;
+    uint64_t serial_ = 0;
+    // Fixture placement in the host body's frame.
+    glm::vec2 builtCenter_{0.f};
+    float builtAngle_ = 0.f;
+    glm::vec2 builtSize_{0.f};
+
+public:
+    // Last in the class, so they sit next to the shape's size fields: the step compares the
+    // three against what the world was built from, and they share a cache line.
     glm::vec2 offset{0.f};
     bool isTrigger = false;
 
@@ -39,36 +72,6 @@ public:
 
 protected:
     explicit Collider2D(Shape shape) : shape_(shape) {}
-
-private:
-    friend class Physics2D;
-    // The size fields of the shape: (w, h) of a box, (radius, 0) of a circle.
-    glm::vec2 extent() const;
-
-    Shape shape_;
-    // Read by every step: kept together, next to the public fields.
-    b2Fixture* fixture_ = nullptr;
-    uint64_t syncedVersion_ = ~uint64_t(0);
-    glm::vec2 syncedOffset_{0.f};
-    glm::vec2 syncedExtent_{0.f};
-    bool syncedTrigger_ = false;
-
-    struct ListenCache {
-        // Count and addresses of the object's components when last looked at.
-        uintptr_t components = ~uintptr_t(0);
-        bool listens = false;
-    };
-    ListenCache listenOwn_, listenBody_;
-    Physics2D* physics_ = nullptr;
-    // The body the fixture hangs on: the rigidbody's or this collider's own static body.
-    b2Body* host_ = nullptr;
-    b2Body* ownStatic_ = nullptr;
-    Rigidbody2D* hostRigidbody_ = nullptr;
-    uint64_t serial_ = 0;
-    // Fixture placement in the host body's frame.
-    glm::vec2 builtCenter_{0.f};
-    float builtAngle_ = 0.f;
-    glm::vec2 builtSize_{0.f};
 };
 
 class BoxCollider2D : public Collider2D {

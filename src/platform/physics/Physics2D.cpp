@@ -97,6 +97,9 @@ struct Physics2D::Impl : public b2ContactListener {
         bool manual = false;
         bool seen = false;
         uint64_t bornStep = 0;
+        // Whether either side has anyone to hear it, as of listenStamp() at heardAt.
+        uint64_t heardAt = 0;
+        bool toA = false, toB = false;
     };
     enum class Kind { Enter, Exit };
     struct Event {
@@ -124,6 +127,21 @@ struct Physics2D::Impl : public b2ContactListener {
     uint64_t seenEpoch = 0;
     // Set when a pose written back moved descendants, which the next sync must look at.
     bool pullCascaded = false;
+    // What each collider's plain fields were at the last full sync, in one array, so the
+    // quiet check reads one line of each collider and streams through the rest.
+    struct Watch {
+        Collider2D* c;
+        glm::vec2 offset;
+        glm::vec2 extent;
+        bool trigger;
+        bool live;
+    };
+    std::vector<Watch> watch;
+    // Moved whenever a collider changes body; with the engine's components epoch it tells
+    // when who hears a pair may have changed.
+    uint64_t hostChanges = 0;
+    uint64_t listenStamp() const { return self.engine().componentsEpoch() + hostChanges; }
+    static Watch watchOf(Collider2D& c) { return {&c, c.offset, c.extent(), c.isTrigger, c.fixture_ != nullptr}; }
 
     // Set around world operations that end contacts outside a step.
     EndMode endMode = EndMode::Exit;
@@ -273,6 +291,7 @@ struct Physics2D::Impl : public b2ContactListener {
         if (c.hostRigidbody_) std::erase(c.hostRigidbody_->attached_, &c);
         c.hostRigidbody_ = nullptr;
         c.host_ = nullptr;
+        ++hostChanges;
     }
 
     void destroyOwnStatic(Collider2D& c) {
@@ -303,6 +322,7 @@ struct Physics2D::Impl : public b2ContactListener {
                 c.ownStatic_ = nullptr;
             }
             c.hostRigidbody_ = rb;
+            ++hostChanges;
             rb->attached_.push_back(&c);
             c.host_ = rb->body_;
         } else {
@@ -495,13 +515,38 @@ struct Physics2D::Impl : public b2ContactListener {
         float a = b->GetAngle();
         Transform& t = rb.transform();
         bool wrote = false;
-        if (p.x != rb.syncedPosition_.x || p.y != rb.syncedPosition_.y) {
+        if (!t.parent()) {
+            // A root's local pose is its world pose: both written with one notification.
+            bool moved = p.x != rb.syncedPosition_.x || p.y != rb.syncedPosition_.y;
+            bool turned = a != rb.syncedAngle_;
+            if (moved || turned) {
+                glm::vec3 lp = t.localPosition();
+                glm::quat lq = t.localRotation();
+                if (moved) {
+                    lp = {p.x, p.y, lp.z};
+                    rb.syncedPosition_ = {p.x, p.y};
+                }
+                if (turned) {
+                    if (std::abs(lq.x) < 1e-6f && std::abs(lq.y) < 1e-6f) {
+                        lq = halfAngleZ(b->GetTransform().q);
+                    } else {
+                        glm::vec3 e = eulerDegreesFromQuat(lq);
+                        e.z = glm::degrees(a);
+                        lq = quatFromEulerDegrees(e);
+                    }
+                    rb.syncedAngle_ = a;
+                    rb.syncedRotation_ = lq;
+                }
+                t.setLocalPose(lp, lq);
+                wrote = true;
+            }
+        } else if (p.x != rb.syncedPosition_.x || p.y != rb.syncedPosition_.y) {
             glm::vec3 cur = t.position();
             t.setPosition(glm::vec3(p.x, p.y, cur.z));
             rb.syncedPosition_ = {p.x, p.y};
             wrote = true;
         }
-        if (a != rb.syncedAngle_) {
+        if (t.parent() && a != rb.syncedAngle_) {
             glm::quat q = t.rotation();
             if (std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f)
                 t.setRotation(halfAngleZ(b->GetTransform().q));
@@ -556,10 +601,18 @@ struct Physics2D::Impl : public b2ContactListener {
 
     // Nothing but plain fields can have changed: a collider without a fixture is one that
     // takes no part (becoming live again would have moved the epoch).
-    void syncColliderFields(Collider2D& c) {
-        if (!c.fixture_) return;
-        if (c.isTrigger == c.syncedTrigger_ && c.offset == c.syncedOffset_ && c.extent() == c.syncedExtent_) return;
-        syncCollider(c);
+    void syncColliderFields() {
+        constexpr size_t kAhead = 8;
+        const size_t n = watch.size();
+        for (size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(&watch[i + kAhead].c->offset);
+            Watch& w = watch[i];
+            if (!w.live) continue;
+            Collider2D& c = *w.c;
+            if (c.isTrigger == w.trigger && c.offset == w.offset && c.extent() == w.extent) continue;
+            syncCollider(c);
+            w = watchOf(c);
+        }
     }
 
     void sync() {
@@ -573,10 +626,15 @@ struct Physics2D::Impl : public b2ContactListener {
             for (Collider2D* c : colliders)
                 if (c->host_ && isLive(*c)) resolveHost(*c);
         }
-        if (quiet)
-            for (size_t i = 0; i < colliders.size(); ++i) syncColliderFields(*colliders[i]);
-        else
-            for (size_t i = 0; i < colliders.size(); ++i) syncCollider(*colliders[i]);
+        if (quiet && watch.size() == colliders.size()) {
+            syncColliderFields();
+        } else {
+            watch.resize(colliders.size());
+            for (size_t i = 0; i < colliders.size(); ++i) {
+                syncCollider(*colliders[i]);
+                watch[i] = watchOf(*colliders[i]);
+            }
+        }
         for (Rigidbody2D* rb : bodies) {
             if (rb->massDirty_ && rb->body_ && rb->inWorld_) applyMass(*rb);
             pushMotion(*rb);
@@ -635,19 +693,18 @@ struct Physics2D::Impl : public b2ContactListener {
 
     // Whether anything on the object can hear a contact: colliders and bodies never do, so a
     // wall or a peg with nothing else on it costs no calls. Refreshed when components come or go.
-    static bool listens(SceneObject& o, Collider2D::ListenCache& cache) {
-        size_t n = o.components().size();
-        uintptr_t print = n;
-        for (auto& comp : o.components()) print = print * 31 + reinterpret_cast<uintptr_t>(comp.get());
-        if (cache.components == print) return cache.listens;
-        cache.components = print;
+    bool listens(SceneObject& o, Collider2D::ListenCache& cache) const {
+        uint64_t epoch = self.engine().componentsEpoch();
+        if (cache.epoch == epoch && cache.object == &o) return cache.listens;
+        cache.epoch = epoch;
+        cache.object = &o;
         cache.listens = false;
         for (auto& comp : o.components())
             if (!dynamic_cast<Collider2D*>(comp.get()) && !dynamic_cast<Rigidbody2D*>(comp.get())) cache.listens = true;
         return cache.listens;
     }
 
-    static int receivers(Collider2D& c, SceneObject* out[2]) {
+    int receivers(Collider2D& c, SceneObject* out[2]) const {
         int n = 0;
         if (listens(c.gameObject(), c.listenOwn_)) out[n++] = &c.gameObject();
         if (c.hostRigidbody_ && &c.hostRigidbody_->gameObject() != &c.gameObject() &&
@@ -740,12 +797,16 @@ struct Physics2D::Impl : public b2ContactListener {
         stays.swap(stayBuffer);
         stays.clear();
         SceneObject* scratch[2];
+        const uint64_t stamp = listenStamp();
         for (Pair& p : pairs) {
             if (p.stale || p.bornStep == stepIndex) continue;
-            bool toA = receivers(*p.rawA, scratch) > 0;
-            bool toB = receivers(*p.rawB, scratch) > 0;
-            if (toA || toB)
-                stays.push_back({p.a, p.b, p.trigger, toA, toB, p.trigger ? Snapshot{} : snapshot(p.contact)});
+            if (p.heardAt != stamp) {
+                p.toA = receivers(*p.rawA, scratch) > 0;
+                p.toB = receivers(*p.rawB, scratch) > 0;
+                p.heardAt = stamp;
+            }
+            if (p.toA || p.toB)
+                stays.push_back({p.a, p.b, p.trigger, p.toA, p.toB, p.trigger ? Snapshot{} : snapshot(p.contact)});
         }
         std::vector<Event> evs;
         evs.swap(eventBuffer);
