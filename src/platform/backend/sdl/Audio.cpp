@@ -57,6 +57,10 @@ Mix_Chunk* AudioOut::chunk(const AudioClip* clip) {
     return sound.chunk;
 }
 
+void AudioOut::halt(int channel, const AudioClip* clip) {
+    if (channel >= 0 && Mix_Playing(channel) && Mix_GetChunk(channel) == chunk(clip)) Mix_HaltChannel(channel);
+}
+
 void AudioOut::update() {
     if (!open_) return;
     std::map<const AudioSource*, SourceState> next;
@@ -79,7 +83,7 @@ void AudioOut::update() {
         if (st.channel >= 0 && (!Mix_Playing(st.channel) || Mix_GetChunk(st.channel) != chunk(st.clip)))
             st.channel = main && !restarted && !s->loop ? -2 : -1;
         if (st.channel >= 0 && (!main || restarted)) {
-            Mix_HaltChannel(st.channel);
+            halt(st.channel, st.clip);
             st.channel = -1;
         }
         // -2: the clip ran out while the source still counts it as playing; do not replay it.
@@ -96,22 +100,33 @@ void AudioOut::update() {
         }
         st.clip = clip;
         st.lastTime = t;
-        std::vector<std::pair<const AudioClip*, double>> seen;
+        std::vector<SourceState::Voice> seen;
         for (const AudioSource::Voice& v : voices) {
-            std::pair<const AudioClip*, double> key{v.clip.get(), v.startedAt};
-            seen.push_back(key);
-            if (std::find(st.voices.begin(), st.voices.end(), key) != st.voices.end()) continue;
+            auto known = std::find_if(st.voices.begin(), st.voices.end(), [&](const SourceState::Voice& k) {
+                return k.clip == v.clip.get() && k.startedAt == v.startedAt;
+            });
+            if (known != st.voices.end()) {
+                seen.push_back(*known);
+                st.voices.erase(known);
+                continue;
+            }
+            int ch = -1;
             if (Mix_Chunk* c = chunk(v.clip.get())) {
-                int ch = Mix_PlayChannel(-1, c, 0);
+                ch = Mix_PlayChannel(-1, c, 0);
                 if (ch >= 0) Mix_Volume(ch, volumeOf(vol * v.volumeScale));
             }
+            seen.push_back({v.clip.get(), v.startedAt, ch});
         }
+        // One-shots the source no longer counts were stopped (or have just ended).
+        for (const SourceState::Voice& gone : st.voices) halt(gone.channel, gone.clip);
         st.voices = std::move(seen);
         next[s] = std::move(st);
     }
     // Sources gone or deactivated since the last frame stop sounding.
-    for (auto& [src, st] : sources_)
-        if (st.channel >= 0 && Mix_GetChunk(st.channel) == chunk(st.clip)) Mix_HaltChannel(st.channel);
+    for (auto& [src, st] : sources_) {
+        halt(st.channel, st.clip);
+        for (const SourceState::Voice& v : st.voices) halt(v.channel, v.clip);
+    }
     sources_ = std::move(next);
 }
 

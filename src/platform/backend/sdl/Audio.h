@@ -38,9 +38,16 @@ private:
         const AudioClip* clip = nullptr;
         float lastTime = 0.f;
         bool paused = false;
-        std::vector<std::pair<const AudioClip*, double>> voices;
+        struct Voice {
+            const AudioClip* clip;
+            double startedAt;
+            int channel;
+        };
+        std::vector<Voice> voices;
     };
     Mix_Chunk* chunk(const AudioClip* clip);
+    // Halts the channel if it still plays that clip (a finished one may serve another since).
+    void halt(int channel, const AudioClip* clip);
     static int volumeOf(float volume);
 
     Engine& engine_;

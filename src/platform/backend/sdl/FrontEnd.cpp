@@ -202,6 +202,16 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
         const double freq = double(SDL_GetPerformanceFrequency());
         int64_t frameNo = 0;
         bool quitAsked = false;
+        // Without vsync (a software renderer, a virtual display) frames are paced to the
+        // display's refresh rate instead, so the loop does not spin.
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        double pace = 0.0;
+        if (!(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
+            SDL_DisplayMode mode{};
+            int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+            pace = 1.0 / double(hz);
+        }
         auto askQuit = [&] {
             if (!quitAsked) engine.requestQuit();
             quitAsked = true;
@@ -298,6 +308,10 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
             ++frameNo;
             if (g_frameHook && !g_frameHook(engine, WindowFrame{frameNo, window, renderer, vp})) askQuit();
             SDL_RenderPresent(renderer);
+            if (pace > 0.0) {
+                double spent = double(SDL_GetPerformanceCounter() - last) / freq;
+                if (spent < pace) SDL_Delay(Uint32((pace - spent) * 1000.0));
+            }
         }
         frames.reset();
     }
