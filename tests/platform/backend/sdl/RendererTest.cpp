@@ -1,6 +1,8 @@
 #include "platform/backend/sdl/FrontEnd.h"
 #include "platform/backend/sdl/Renderer.h"
 #include "platform/core/TextureStore.h"
+#include "platform/media/ParticleSystem.h"
+#include "platform/render/ShinyEffect.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/LineRenderer.h"
@@ -175,6 +177,36 @@ TEST_F(RendererTest, TextLinesAndRuntimeTexturesShow) {
     ++tex->version;
     render();
     EXPECT_EQ(at(120, 25), green);
+}
+
+TEST_F(RendererTest, ParticlesInTheirStartColourAndTheShineOverItsPicture) {
+    SceneObject* fx = engine.createObject("Sparks");
+    fx->transform().setPosition({-50.f, 0.f, 0.f});
+    auto* ps = fx->addComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startColor = Color(0.f, 1.f, 0.f, 1.f);
+    ps->startSpeed = 0.f;
+    ps->startSize = 10.f;
+    ps->Emit(3);
+
+    Image* img = addImage(engine, canvas->transform(), "Shiny", {40.f, 0.f}, {60.f, 60.f});
+    img->sprite = solid("grey", "#808080");
+    auto* shine = img->gameObject().addComponent<ShinyEffect>();
+    shine->sweepSpeed = 0.f;
+    shine->angle = 0.f;
+    shine->sweepWidth = 0.2f;
+    shine->shineColor = Color(1.f, 1.f, 1.f, 0.5f);
+    shine->position = 0.5f;
+    render();
+    EXPECT_EQ(at(30, 45), green);
+    EXPECT_EQ(at(20, 45), blue);
+    // The band crosses the middle of the picture and leaves its sides alone.
+    EXPECT_GT(at(120, 45).r, 0x90);
+    EXPECT_EQ(at(95, 45), (Rgb{0x80, 0x80, 0x80}));
+    EXPECT_EQ(at(145, 45), (Rgb{0x80, 0x80, 0x80}));
+    shine->position = -1.f;
+    render();
+    EXPECT_EQ(at(120, 45), (Rgb{0x80, 0x80, 0x80}));
 }
 
 TEST(LetterboxTest, KeepsTheDesignAspectCentred) {
