@@ -1,5 +1,5 @@
-// The real window under a virtual X server: the game starts, a synthetic mouse click presses
-// play, and what the window shows changes.
+// The real window under a virtual X server: synthetic mouse clicks press play, open a level
+// through the loading screen and come home, and what the window shows changes.
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/sdl/FrontEnd.h"
 #include "platform/services/ads/AdsSimulator.h"
@@ -86,7 +86,7 @@ double differingShare(const sdl::Pixels& a, const sdl::Pixels& b) {
 
 }  // namespace
 
-TEST(WindowTest, ClickingPlayInTheRealWindowOpensTheSelection) {
+TEST(WindowTest, AChildPlaysAClassAndComesHomeInTheRealWindow) {
     if (!onPath("Xvfb"))
         GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb); the window is not tested";
     Xvfb xvfb;
@@ -106,46 +106,64 @@ TEST(WindowTest, ClickingPlayInTheRealWindowOpensTheSelection) {
     ASSERT_TRUE(engine) << error;
 
     sdl::setWindowOptions({640, 360, false});
-    sdl::Pixels first, after;
-    bool clicked = false, selectionSeen = false;
-    int64_t clickedAt = 0, menuSince = 0;
+    sdl::Pixels first, selection;
+    // What a child does: play, the classroom, then home again; each press waits until its
+    // button has shown for half a second, so opening tweens have settled.
+    struct Step {
+        const char* press;
+        const char* thenScene;
+        bool done = false;
+    };
+    std::vector<Step> steps = {{"PlayBtn", "1.MainMenu"}, {"ClassRoomBtn", "4.ClassRoom"}, {"HomeBtn", "1.MainMenu"}};
+    size_t step = 0;
+    int64_t shownSince = 0, pressedAt = 0;
+    std::vector<std::string> scenes;
+    auto click = [](const sdl::WindowFrame& f, glm::vec2 s) {
+        int x = f.viewport.x + int(s.x), y = f.viewport.y + f.viewport.h - int(s.y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event ev{};
+            ev.type = type;
+            ev.button.windowID = SDL_GetWindowID(f.window);
+            ev.button.which = 0;
+            ev.button.button = SDL_BUTTON_LEFT;
+            ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ev.button.clicks = 1;
+            ev.button.x = x;
+            ev.button.y = y;
+            SDL_PushEvent(&ev);
+        }
+    };
     sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
         if (f.number == 1) {
             EXPECT_TRUE(sdl::readPixels(f.renderer, f.viewport, first));
         }
+        if (scenes.empty() || scenes.back() != e.activeSceneName()) scenes.push_back(e.activeSceneName());
         if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
-        SceneObject* play = e.find("PlayBtn");
-        if (!clicked) {
-            if (!play || !play->activeInHierarchy()) return f.number < 5000;
-            // Let the menu's opening tweens settle before pressing.
-            if (menuSince == 0) menuSince = f.number;
-            if (f.number - menuSince < 30) return true;
-            auto* rt = play->getComponent<RectTransform>();
-            glm::vec2 s = e.get<UiSystem>().screenCenterOf(*rt);
-            int x = f.viewport.x + int(s.x), y = f.viewport.y + f.viewport.h - int(s.y);
-            for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-                SDL_Event ev{};
-                ev.type = type;
-                ev.button.windowID = SDL_GetWindowID(f.window);
-                ev.button.which = 0;
-                ev.button.button = SDL_BUTTON_LEFT;
-                ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-                ev.button.clicks = 1;
-                ev.button.x = x;
-                ev.button.y = y;
-                SDL_PushEvent(&ev);
+        if (f.number > 8000 || step == steps.size()) return false;
+        Step& st = steps[step];
+        if (pressedAt > 0) {
+            // The press is done once its scene shows and the pressed button is gone.
+            SceneObject* still = e.find(st.press);
+            if (e.activeSceneName() != st.thenScene || (still && still->activeInHierarchy())) return true;
+            if (step == 0) {
+                if (f.number - pressedAt < 30) return true;
+                EXPECT_TRUE(sdl::readPixels(f.renderer, f.viewport, selection));
             }
-            clicked = true;
-            clickedAt = f.number;
+            st.done = true;
+            ++step;
+            pressedAt = shownSince = 0;
             return true;
         }
-        SceneObject* selection = e.findPath("/Canvas/SelectionPanel");
-        if (selection && selection->activeInHierarchy()) selectionSeen = true;
-        if (selectionSeen && f.number - clickedAt > 30) {
-            EXPECT_TRUE(sdl::readPixels(f.renderer, f.viewport, after));
-            return false;
+        SceneObject* button = e.find(st.press);
+        if (!button || !button->activeInHierarchy()) {
+            shownSince = 0;
+            return true;
         }
-        return f.number - clickedAt < 600;
+        if (shownSince == 0) shownSince = f.number;
+        if (f.number - shownSince < 30) return true;
+        click(f, e.get<UiSystem>().screenCenterOf(*button->getComponent<RectTransform>()));
+        pressedAt = f.number;
+        return true;
     });
     int rc = sdl::runWindow(*engine, options);
     sdl::setFrameHook(nullptr);
@@ -153,9 +171,11 @@ TEST(WindowTest, ClickingPlayInTheRealWindowOpensTheSelection) {
     std::filesystem::remove_all(dataDir);
 
     EXPECT_EQ(rc, 0);
-    ASSERT_TRUE(clicked) << "the main menu's play button never showed";
-    EXPECT_TRUE(selectionSeen) << "the click did not open the level selection";
+    for (const Step& st : steps) EXPECT_TRUE(st.done) << "pressing " << st.press << " did not lead to " << st.thenScene;
+    std::string seen;
+    for (auto& n : scenes) seen += n + " ";
+    EXPECT_EQ(seen, "0.Splash 1.MainMenu 1.1.LoadingScreen 4.ClassRoom 1.1.LoadingScreen 1.MainMenu ");
     ASSERT_EQ(first.width, 640);
     ASSERT_EQ(first.height, 360);
-    EXPECT_GT(differingShare(first, after), 0.2);
+    EXPECT_GT(differingShare(first, selection), 0.2);
 }
