@@ -7,6 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Transcript.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -194,7 +195,24 @@ public:
     // going. Systems that kept what they saw compare it to skip whole scans while nothing
     // changed; plain component fields are not covered and still need comparing.
     uint64_t changeEpoch() const { return changeEpoch_; }
-    void noteChange() { ++changeEpoch_; }
+    // `moved` names the object whose transform moved when that is the whole change.
+    void noteChange(const SceneObject* moved = nullptr) {
+        ++changeEpoch_;
+        recentChanges_[changeEpoch_ % kRecentChanges] = {changeEpoch_, moved};
+    }
+    // When every change since `epoch` was a transform moving and the log still reaches back
+    // that far, calls fn with each moved object (repeats possible) and returns true; false
+    // when anything else changed, so the caller must look at everything.
+    template <class Fn>
+    bool movedSince(uint64_t epoch, Fn&& fn) const {
+        if (epoch == 0 || epoch > changeEpoch_ || changeEpoch_ - epoch > kRecentChanges) return false;
+        for (uint64_t e = epoch + 1; e <= changeEpoch_; ++e) {
+            const RecentChange& r = recentChanges_[e % kRecentChanges];
+            if (r.epoch != e || !r.moved) return false;
+        }
+        for (uint64_t e = epoch + 1; e <= changeEpoch_; ++e) fn(*recentChanges_[e % kRecentChanges].moved);
+        return true;
+    }
     // Narrower: moved only when a component joins or leaves an object.
     uint64_t componentsEpoch() const { return componentsEpoch_; }
 
@@ -284,6 +302,12 @@ private:
     int nextHookId_ = 1;
 
     uint64_t changeEpoch_ = 1;
+    struct RecentChange {
+        uint64_t epoch = 0;
+        const SceneObject* moved = nullptr;
+    };
+    static constexpr uint64_t kRecentChanges = 16;
+    std::array<RecentChange, kRecentChanges> recentChanges_{};
     uint64_t componentsEpoch_ = 1;
     double fixedAccumulator_ = 0.0;
     bool quitRequested_ = false;

@@ -56,7 +56,7 @@ glm::vec3 eulerDegreesFromQuat(const glm::quat& qIn) {
 
 void Transform::touch() {
     ++version_;
-    owner_.engine_.noteChange();
+    owner_.engine_.noteChange(&owner_);
     for (Transform* c : children_) c->touch();
 }
 
@@ -170,6 +170,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         localScale_ = {safeDiv(ws.x, ps.x), safeDiv(ws.y, ps.y), safeDiv(ws.z, ps.z)};
     }
     touch();
+    // More than a move: the hierarchy changed.
+    owner_.engine_.noteChange();
     owner_.refreshActive();
 }
 

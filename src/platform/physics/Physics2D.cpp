@@ -131,17 +131,35 @@ struct Physics2D::Impl : public b2ContactListener {
     // quiet check reads one line of each collider and streams through the rest.
     struct Watch {
         Collider2D* c;
+        const SceneObject* object;
         glm::vec2 offset;
         glm::vec2 extent;
         bool trigger;
         bool live;
+        // The shape, so the check does not reach for it on another line of the collider.
+        bool box;
+        glm::vec2 extentOf(const Collider2D& col) const {
+            if (box) return static_cast<const BoxCollider2D&>(col).size;
+            return {static_cast<const CircleCollider2D&>(col).radius, 0.f};
+        }
     };
     std::vector<Watch> watch;
     // Moved whenever a collider changes body; with the engine's components epoch it tells
     // when who hears a pair may have changed.
     uint64_t hostChanges = 0;
     uint64_t listenStamp() const { return self.engine().componentsEpoch() + hostChanges; }
-    static Watch watchOf(Collider2D& c) { return {&c, c.offset, c.extent(), c.isTrigger, c.fixture_ != nullptr}; }
+    static Watch watchOf(Collider2D& c) {
+        return {&c,
+                &c.gameObject(),
+                c.offset,
+                c.extent(),
+                c.isTrigger,
+                c.fixture_ != nullptr,
+                c.shape() == Collider2D::Shape::Box};
+    }
+    // Objects moved since the last sync when moves were all that happened.
+    std::vector<const SceneObject*> moved;
+    bool wasMoved(const SceneObject* o) const { return std::find(moved.begin(), moved.end(), o) != moved.end(); }
 
     // Set around world operations that end contacts outside a step.
     EndMode endMode = EndMode::Exit;
@@ -435,10 +453,13 @@ struct Physics2D::Impl : public b2ContactListener {
         b->SetMassData(&md);
     }
 
-    void syncBody(Rigidbody2D& rb) {
+    // Quiet: the engine's change epoch says no object, flag or transform changed since the last
+    // sync, so only the body's own fields are read.
+    void syncBody(Rigidbody2D& rb, bool quiet) {
         if (!rb.body_) createBody(rb);
         b2Body* b = rb.body_;
-        bool in = rb.simulated && rb.gameObject().activeInHierarchy() && !rb.isDestroying();
+        if (!quiet) rb.objectLive_ = rb.gameObject().activeInHierarchy() && !rb.isDestroying();
+        bool in = rb.simulated && rb.objectLive_;
         if (in != b->IsEnabled())
             withEndMode(rb.isDestroying() ? EndMode::Silent : EndMode::Exit, b, [&] { b->SetEnabled(in); });
         rb.inWorld_ = in;
@@ -467,6 +488,7 @@ struct Physics2D::Impl : public b2ContactListener {
             rb.syncedAngularDrag_ = rb.angularDrag;
         }
         if (rb.mass != rb.syncedMass_) rb.massDirty_ = true;
+        if (quiet) return;
 
         Transform& t = rb.transform();
         if (t.version() != rb.syncedVersion_) {
@@ -602,14 +624,19 @@ struct Physics2D::Impl : public b2ContactListener {
     // Nothing but plain fields can have changed: a collider without a fixture is one that
     // takes no part (becoming live again would have moved the epoch).
     void syncColliderFields() {
-        constexpr size_t kAhead = 8;
+        constexpr size_t kAhead = 32;
         const size_t n = watch.size();
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n) __builtin_prefetch(&watch[i + kAhead].c->offset);
             Watch& w = watch[i];
+            if (!moved.empty() && wasMoved(w.object)) {
+                syncCollider(*w.c);
+                w = watchOf(*w.c);
+                continue;
+            }
             if (!w.live) continue;
             Collider2D& c = *w.c;
-            if (c.isTrigger == w.trigger && c.offset == w.offset && c.extent() == w.extent) continue;
+            if (c.isTrigger == w.trigger && c.offset == w.offset && w.extentOf(c) == w.extent) continue;
             syncCollider(c);
             w = watchOf(c);
         }
@@ -618,7 +645,14 @@ struct Physics2D::Impl : public b2ContactListener {
     void sync() {
         Engine& engine = self.engine();
         bool quiet = engine.changeEpoch() == seenEpoch;
-        for (size_t i = 0; i < bodies.size(); ++i) syncBody(*bodies[i]);
+        moved.clear();
+        // Only transforms moved (the usual case: a few objects placed by code): the objects
+        // that moved get a full look, everything else the quiet one.
+        if (!quiet) quiet = engine.movedSince(seenEpoch, [this](const SceneObject& o) { moved.push_back(&o); });
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            Rigidbody2D& rb = *bodies[i];
+            syncBody(rb, quiet && (moved.empty() || !wasMoved(&rb.gameObject())));
+        }
         if (hostsDirty) {
             hostsDirty = false;
             quiet = false;

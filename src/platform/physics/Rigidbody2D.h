@@ -82,6 +82,8 @@ private:
     glm::quat syncedRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec2 syncedPosition_{0.f};
     bool inWorld_ = false;
+    // Its object active and nothing destroyed, as of the last full sync.
+    bool objectLive_ = false;
     bool massDirty_ = true;
     std::vector<Collider2D*> attached_;
 };
