@@ -50,6 +50,7 @@ bool synthesise(const json& description, int sampleRate, std::vector<int16_t>& o
         }
         int count = int(std::lround(double(dur) * sampleRate));
         double phase = 0.0;
+        float lowpass = 0.f;
         for (int s = 0; s < count; ++s) {
             float t = float(s) / float(sampleRate);
             float f = from + (to - from) * (count > 1 ? float(s) / float(count - 1) : 0.f);
@@ -65,6 +66,14 @@ bool synthesise(const json& description, int sampleRate, std::vector<int16_t>& o
             } else {
                 noise = noise * 1664525u + 1013904223u;
                 v = float(noise >> 8) / float(1u << 23) - 1.f;
+                // With a frequency the noise is low-passed there: a rumble low, a hiss high, a
+                // whoosh when it glides.
+                if (f > 0.f) {
+                    float k = 1.f - std::exp(-2.f * std::numbers::pi_v<float> * f / float(sampleRate));
+                    lowpass += (v - lowpass) * k;
+                    // Filtering takes energy out; give back some of it.
+                    v = std::clamp(lowpass * std::min(4.f, std::sqrt(float(sampleRate) / (4.f * f))), -1.f, 1.f);
+                }
             }
             float env = 1.f;
             if (attack > 0.f && t < attack) env = t / attack;
