@@ -253,13 +253,11 @@ void FrameRenderer::problem(const std::string& text) {
     Log::warning("sdl: " + text);
 }
 
-FrameRenderer::Tex* FrameRenderer::upload(const Pixels& px, bool silhouetteOnly) {
-    static Tex made;
-    made = Tex{};
-    if (px.width <= 0 || px.height <= 0) return nullptr;
+std::optional<FrameRenderer::Tex> FrameRenderer::upload(const Pixels& px, bool silhouetteOnly) {
+    if (px.width <= 0 || px.height <= 0) return std::nullopt;
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, px.width, px.height);
-    if (!t) return nullptr;
+    if (!t) return std::nullopt;
     std::vector<Uint32> argb(size_t(px.width) * size_t(px.height));
     for (size_t i = 0; i < argb.size(); ++i) {
         const uint8_t* p = &px.rgba[i * 4];
@@ -268,8 +266,7 @@ FrameRenderer::Tex* FrameRenderer::upload(const Pixels& px, bool silhouetteOnly)
     }
     SDL_UpdateTexture(t, nullptr, argb.data(), px.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    made = Tex{t, px.width, px.height, !silhouetteOnly && px.opaque(), frame_, 0, nullptr};
-    return &made;
+    return Tex{t, px.width, px.height, !silhouetteOnly && px.opaque(), frame_, 0, nullptr};
 }
 
 Pixels FrameRenderer::rasterise(const Sprite& sprite, float scale) {
@@ -316,7 +313,7 @@ FrameRenderer::Tex* FrameRenderer::spriteTexture(const std::shared_ptr<Sprite>& 
     if (!sprite) return nullptr;
     auto it = sprites_.find(sprite.get());
     if (it != sprites_.end()) return it->second.texture ? &it->second : nullptr;
-    Tex* t = upload(rasterise(*sprite, 1.f));
+    std::optional<Tex> t = upload(rasterise(*sprite, 1.f));
     Tex& slot = sprites_[sprite.get()];
     if (t) slot = *t;
     slot.sprite = sprite;
@@ -336,7 +333,7 @@ FrameRenderer::Tex* FrameRenderer::sizedTexture(const std::shared_ptr<Sprite>& s
     if (std::abs(float(sprite->height) * scale - float(h)) > 1.5f) return nullptr;
     if (++steady_[key] < kSteadyFrames || rasterisedThisFrame_ >= kRasterBudget) return nullptr;
     ++rasterisedThisFrame_;
-    Tex* t = upload(rasterise(*sprite, scale));
+    std::optional<Tex> t = upload(rasterise(*sprite, scale));
     if (!t) return nullptr;
     Tex& slot = sized_[key];
     slot = *t;
@@ -347,7 +344,7 @@ FrameRenderer::Tex* FrameRenderer::sizedTexture(const std::shared_ptr<Sprite>& s
 FrameRenderer::Tex* FrameRenderer::silhouette(const std::shared_ptr<Sprite>& sprite) {
     auto it = silhouettes_.find(sprite.get());
     if (it != silhouettes_.end()) return it->second.texture ? &it->second : nullptr;
-    Tex* t = upload(rasterise(*sprite, 1.f), true);
+    std::optional<Tex> t = upload(rasterise(*sprite, 1.f), true);
     Tex& slot = silhouettes_[sprite.get()];
     if (t) slot = *t;
     slot.sprite = sprite;
@@ -364,7 +361,7 @@ FrameRenderer::Tex* FrameRenderer::runtimeTexture(int id) {
     if (!slot.texture || slot.version != data->version || slot.width != data->width || slot.height != data->height) {
         if (slot.texture) SDL_DestroyTexture(slot.texture);
         Pixels px{data->width, data->height, data->rgba};
-        Tex* t = upload(px);
+        std::optional<Tex> t = upload(px);
         slot = t ? *t : Tex{};
         slot.version = data->version;
         slot.opaque = false;
@@ -385,7 +382,7 @@ FrameRenderer::Tex* FrameRenderer::dotTexture() {
         ArtCanvas c(32, 32);
         std::string error;
         c.drawShape({{"type", "circle"}, {"x", 16}, {"y", 16}, {"r", 15}, {"fill", "#ffffff"}}, error);
-        if (Tex* t = upload(c.pixels())) dot_ = *t;
+        if (std::optional<Tex> t = upload(c.pixels())) dot_ = *t;
     }
     return dot_.texture ? &dot_ : nullptr;
 }

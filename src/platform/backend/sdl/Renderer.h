@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -89,7 +90,8 @@ private:
     Tex* runtimeTexture(int id);
     Tex* namedTexture(const std::string& name);
     Tex* dotTexture();
-    Tex* upload(const Pixels& pixels, bool silhouetteOnly = false);
+    // A new texture of the pixels (white with their alpha for a silhouette); none on failure.
+    std::optional<Tex> upload(const Pixels& pixels, bool silhouetteOnly = false);
     Pixels rasterise(const Sprite& sprite, float scale);
     void problem(const std::string& text);
 
