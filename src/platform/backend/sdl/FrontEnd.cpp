@@ -217,14 +217,22 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
             quitAsked = true;
         };
         auto pressAd = [&](float wx, float wy) {
-            if (!frames->adShowing()) return false;
             glm::vec2 s = toScreen(wx, wy);
             SDL_FPoint p{s.x + float(vp.x), float(vp.y + vp.h) - s.y};
-            const SDL_FRect& r = frames->adCloseRect();
-            if (p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h)
-                engine.get<ads::AdsSimulator>().closeShowing();
-            // A full-screen ad takes every press while it shows.
-            return true;
+            auto inside = [&](const SDL_FRect& r) {
+                return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+            };
+            if (frames->adShowing()) {
+                if (inside(frames->adCloseRect())) engine.get<ads::AdsSimulator>().closeShowing();
+                // A full-screen ad takes every press while it shows.
+                return true;
+            }
+            for (const auto& [rect, unit] : frames->bannerRects())
+                if (inside(rect)) {
+                    engine.get<ads::AdsSimulator>().tapBanner(unit);
+                    return true;
+                }
+            return false;
         };
         while (!engine.stopped()) {
             SDL_Event e;

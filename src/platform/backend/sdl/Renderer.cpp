@@ -724,6 +724,7 @@ void FrameRenderer::drawOverlayCommands(const SDL_Rect& vp) {
 void FrameRenderer::drawAds(const SDL_Rect& vp) {
     adShowing_ = false;
     adClose_ = {0, 0, 0, 0};
+    banners_.clear();
     auto* ads = engine_.find<ads::AdsSimulator>();
     if (!ads) return;
     // Ad sizes are in device-independent points; a phone in landscape is about 400 of them tall, a tablet 540 or more.
@@ -740,6 +741,7 @@ void FrameRenderer::drawAds(const SDL_Rect& vp) {
             x = float(vp.x + vp.w) - w;
         float y = bottom ? float(vp.y + vp.h) - h : float(vp.y);
         if (b.position == ads::AdPosition::Center) y = float(vp.y) + (float(vp.h) - h) * 0.5f;
+        banners_.push_back({SDL_FRect{x, y, w, h}, b.unitId});
         fillRect({x, y, w, h}, Color(0.55f, 0.55f, 0.6f, 1.f));
         fillRect({x + 2, y + 2, w - 4, h - 4}, Color(0.97f, 0.97f, 0.98f, 1.f));
         float bs = h * 0.5f;

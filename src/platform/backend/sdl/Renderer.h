@@ -65,6 +65,8 @@ public:
     // empty when none is showing.
     const SDL_FRect& adCloseRect() const { return adClose_; }
     bool adShowing() const { return adShowing_; }
+    // Banners drawn in the last frame (renderer pixels) with their ad units.
+    const std::vector<std::pair<SDL_FRect, std::string>>& bannerRects() const { return banners_; }
 
     // Rasterises every sprite of the catalogue now (start-up), so the first frames do not stall.
     void warmUp();
@@ -140,6 +142,7 @@ private:
     std::vector<std::string> problems_;
     std::vector<std::string> reported_;
     SDL_FRect adClose_{0, 0, 0, 0};
+    std::vector<std::pair<SDL_FRect, std::string>> banners_;
     bool adShowing_ = false;
     int rasterisedThisFrame_ = 0;
 };

@@ -69,6 +69,10 @@ TEST_F(AdsDrawTest, BannerStripAtTheTopWhileShown) {
     Pixels shown = draw();
     EXPECT_FALSE(isBlue(shown, 160, 5));
     EXPECT_TRUE(isBlue(shown, 160, 120));
+    // Where a press opens the banner.
+    ASSERT_EQ(drawer->bannerRects().size(), 1u);
+    EXPECT_EQ(drawer->bannerRects()[0].second, "b");
+    EXPECT_EQ(drawer->bannerRects()[0].first.y, 0.f);
     banner->hide();
     frames(2);
     EXPECT_TRUE(isBlue(draw(), 160, 5));
