@@ -40,6 +40,8 @@ private:
         const void* object = nullptr;
         uint64_t epoch = 0;
         bool listens = false;
+        // Bit i: component i is one of the engine's own shapes or bodies, which hear nothing.
+        uint64_t deaf = 0;
     };
     ListenCache listenOwn_, listenBody_;
     Physics2D* physics_ = nullptr;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace platform {
@@ -129,33 +131,39 @@ struct Physics2D::Impl : public b2ContactListener {
     bool pullCascaded = false;
     // What each collider's plain fields were at the last full sync, in one array, so the
     // quiet check reads one line of each collider and streams through the rest.
+    // Bit patterns rather than float compares: one branch per collider. A pattern that
+    // differs for equal values (-0, NaN) only sends the collider to the full look.
     struct Watch {
         Collider2D* c;
         const SceneObject* object;
-        glm::vec2 offset;
-        glm::vec2 extent;
+        uint64_t offset;
+        uint64_t extent;
         bool trigger;
         bool live;
         // The shape, so the check does not reach for it on another line of the collider.
         bool box;
-        glm::vec2 extentOf(const Collider2D& col) const {
-            if (box) return static_cast<const BoxCollider2D&>(col).size;
-            return {static_cast<const CircleCollider2D&>(col).radius, 0.f};
+        bool same(const Collider2D& col) const {
+            return ((bitsOf(col.offset) ^ offset) | (extentBits(col, box) ^ extent) |
+                    static_cast<uint64_t>(col.isTrigger != trigger)) == 0;
         }
     };
+    static uint64_t bitsOf(glm::vec2 v) {
+        uint64_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    }
+    static uint64_t extentBits(const Collider2D& c, bool box) {
+        if (box) return bitsOf(static_cast<const BoxCollider2D&>(c).size);
+        return bitsOf({static_cast<const CircleCollider2D&>(c).radius, 0.f});
+    }
     std::vector<Watch> watch;
     // Moved whenever a collider changes body; with the engine's components epoch it tells
     // when who hears a pair may have changed.
     uint64_t hostChanges = 0;
     uint64_t listenStamp() const { return self.engine().componentsEpoch() + hostChanges; }
     static Watch watchOf(Collider2D& c) {
-        return {&c,
-                &c.gameObject(),
-                c.offset,
-                c.extent(),
-                c.isTrigger,
-                c.fixture_ != nullptr,
-                c.shape() == Collider2D::Shape::Box};
+        bool box = c.shape() == Collider2D::Shape::Box;
+        return {&c, &c.gameObject(), bitsOf(c.offset), extentBits(c, box), c.isTrigger, c.fixture_ != nullptr, box};
     }
     // Objects moved since the last sync when moves were all that happened.
     std::vector<const SceneObject*> moved;
@@ -636,13 +644,38 @@ struct Physics2D::Impl : public b2ContactListener {
             }
             if (!w.live) continue;
             Collider2D& c = *w.c;
-            if (c.isTrigger == w.trigger && c.offset == w.offset && w.extentOf(c) == w.extent) continue;
+            if (w.same(c)) continue;
             syncCollider(c);
             w = watchOf(c);
         }
     }
 
-    void sync() {
+    // Move targets and frozen axes for the coming step; undone or enforced after it.
+    void prepareStep(Rigidbody2D& rb, float dt) {
+        b2Body* b = rb.body_;
+        if (!b || !rb.inWorld_) return;
+        int lock = rb.syncedConstraints_ & RigidbodyConstraints2D::FreezePosition;
+        if (rb.hasMoveTarget_) {
+            rb.hasMoveTarget_ = false;
+            if (b->GetType() != b2_staticBody && dt > 0.f) {
+                frozen.push_back({&rb, b->GetPosition(), b->GetLinearVelocity(), true});
+                b->SetLinearVelocity(
+                    b2Vec2((rb.moveTarget_.x - b->GetPosition().x) / dt, (rb.moveTarget_.y - b->GetPosition().y) / dt));
+                b->SetAwake(true);
+                return;
+            }
+        }
+        if (lock) {
+            b2Vec2 v = b->GetLinearVelocity();
+            if (lock & RigidbodyConstraints2D::FreezePositionX) v.x = 0.f;
+            if (lock & RigidbodyConstraints2D::FreezePositionY) v.y = 0.f;
+            b->SetLinearVelocity(v);
+            frozen.push_back({&rb, b->GetPosition(), v, false});
+        }
+    }
+
+    // With a step's dt, also readies each body for the step in the same pass.
+    void sync(const float* stepDt = nullptr) {
         Engine& engine = self.engine();
         bool quiet = engine.changeEpoch() == seenEpoch;
         moved.clear();
@@ -672,6 +705,7 @@ struct Physics2D::Impl : public b2ContactListener {
         for (Rigidbody2D* rb : bodies) {
             if (rb->massDirty_ && rb->body_ && rb->inWorld_) applyMass(*rb);
             pushMotion(*rb);
+            if (stepDt) prepareStep(*rb, *stepDt);
         }
         seenEpoch = engine.changeEpoch();
     }
@@ -733,24 +767,40 @@ struct Physics2D::Impl : public b2ContactListener {
         cache.epoch = epoch;
         cache.object = &o;
         cache.listens = false;
-        for (auto& comp : o.components())
-            if (!dynamic_cast<Collider2D*>(comp.get()) && !dynamic_cast<Rigidbody2D*>(comp.get())) cache.listens = true;
+        cache.deaf = 0;
+        const auto& comps = o.components();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* comp = comps[i].get();
+            if (!dynamic_cast<Collider2D*>(comp) && !dynamic_cast<Rigidbody2D*>(comp)) cache.listens = true;
+            // The engine's own shapes and bodies keep the default (empty) callbacks.
+            const std::type_info& type = typeid(*comp);
+            if (i < 64 &&
+                (type == typeid(BoxCollider2D) || type == typeid(CircleCollider2D) || type == typeid(Rigidbody2D)))
+                cache.deaf |= uint64_t(1) << i;
+        }
         return cache.listens;
     }
 
-    int receivers(Collider2D& c, SceneObject* out[2]) const {
+    int receivers(Collider2D& c, SceneObject* out[2], const Collider2D::ListenCache* caches[2] = nullptr) const {
         int n = 0;
-        if (listens(c.gameObject(), c.listenOwn_)) out[n++] = &c.gameObject();
+        if (listens(c.gameObject(), c.listenOwn_)) {
+            if (caches) caches[n] = &c.listenOwn_;
+            out[n++] = &c.gameObject();
+        }
         if (c.hostRigidbody_ && &c.hostRigidbody_->gameObject() != &c.gameObject() &&
-            listens(c.hostRigidbody_->gameObject(), c.listenBody_))
+            listens(c.hostRigidbody_->gameObject(), c.listenBody_)) {
+            if (caches) caches[n] = &c.listenBody_;
             out[n++] = &c.hostRigidbody_->gameObject();
+        }
         return n;
     }
 
     template <class Fn>
-    static void toComponents(SceneObject& o, Fn&& fn) {
+    void toComponents(SceneObject& o, const Collider2D::ListenCache& cache, Fn&& fn) const {
         for (size_t i = 0; i < o.components().size(); ++i) {
             if (!o.activeInHierarchy() || o.isDestroying()) return;
+            // Skipped only while the components are the ones the mask was made from.
+            if (i < 64 && (cache.deaf >> i & 1) && cache.epoch == self.engine().componentsEpoch()) continue;
             Component* comp = o.components()[i].get();
             if (!comp->isDestroying()) fn(*comp);
         }
@@ -779,11 +829,12 @@ struct Physics2D::Impl : public b2ContactListener {
     // Pointers stay valid through one event: destruction waits for the end of the frame.
     void deliver(Collider2D& own, Collider2D& other, bool trigger, Call call, const Snapshot& s, bool ownIsA) {
         SceneObject* targets[2];
-        int n = receivers(own, targets);
+        const Collider2D::ListenCache* caches[2];
+        int n = receivers(own, targets, caches);
         if (n == 0) return;
         if (trigger) {
             for (int i = 0; i < n; ++i)
-                toComponents(*targets[i], [&](Component& comp) {
+                toComponents(*targets[i], *caches[i], [&](Component& comp) {
                     if (call == Call::Enter)
                         comp.OnTriggerEnter2D(&other);
                     else if (call == Call::Stay)
@@ -795,7 +846,7 @@ struct Physics2D::Impl : public b2ContactListener {
         }
         Collision2D c = collision(own, other, s, ownIsA);
         for (int i = 0; i < n; ++i)
-            toComponents(*targets[i], [&](Component& comp) {
+            toComponents(*targets[i], *caches[i], [&](Component& comp) {
                 if (call == Call::Enter)
                     comp.OnCollisionEnter2D(c);
                 else if (call == Call::Stay)
@@ -869,31 +920,9 @@ struct Physics2D::Impl : public b2ContactListener {
     std::vector<std::pair<b2Fixture*, b2Fixture*>> kinematicFound;
 
     void step(float dt) {
-        sync();
-        ++stepIndex;
         frozen.clear();
-        for (Rigidbody2D* rb : bodies) {
-            b2Body* b = rb->body_;
-            if (!b || !rb->inWorld_) continue;
-            int lock = rb->syncedConstraints_ & RigidbodyConstraints2D::FreezePosition;
-            if (rb->hasMoveTarget_) {
-                rb->hasMoveTarget_ = false;
-                if (b->GetType() != b2_staticBody && dt > 0.f) {
-                    frozen.push_back({rb, b->GetPosition(), b->GetLinearVelocity(), true});
-                    b->SetLinearVelocity(b2Vec2((rb->moveTarget_.x - b->GetPosition().x) / dt,
-                                                (rb->moveTarget_.y - b->GetPosition().y) / dt));
-                    b->SetAwake(true);
-                    continue;
-                }
-            }
-            if (lock) {
-                b2Vec2 v = b->GetLinearVelocity();
-                if (lock & RigidbodyConstraints2D::FreezePositionX) v.x = 0.f;
-                if (lock & RigidbodyConstraints2D::FreezePositionY) v.y = 0.f;
-                b->SetLinearVelocity(v);
-                frozen.push_back({rb, b->GetPosition(), v, false});
-            }
-        }
+        sync(&dt);
+        ++stepIndex;
         world.Step(dt, kVelocityIterations, kPositionIterations);
         for (auto& f : frozen) {
             b2Body* b = f.rb->body_;
