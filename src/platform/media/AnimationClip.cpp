@@ -341,34 +341,15 @@ std::shared_ptr<AnimationClip> parseAnimationClip(const json& value,
 
 int loadAnimationClips(AssetCatalog& catalog, const std::string& dir) {
     int added = 0;
-    for (const std::string& path : media_detail::jsonFilesIn(dir)) {
-        JsonDocument doc;
-        if (!media_detail::readJsonFile(path, doc)) continue;
-        auto report = [&](const json& v, const std::string& message) {
-            Log::error(media_detail::placeOf(path, doc, v) + ": " + message);
-        };
-        const json& root = doc.root();
-        std::vector<const json*> entries;
-        if (root.is_object() && root.contains("clips")) {
-            if (!root["clips"].is_array()) {
-                report(root["clips"], "\"clips\" must be an array of clips");
-                continue;
-            }
-            for (const json& c : root["clips"]) entries.push_back(&c);
-        } else {
-            entries.push_back(&root);
-        }
-        for (const json* e : entries) {
-            auto clip = parseAnimationClip(*e, report);
-            if (!clip) continue;
-            if (catalog.find(AnimationClip::kKind, clip->name)) {
-                report(*e, "a clip named '" + clip->name + "' already exists; this one is skipped");
-                continue;
-            }
+    media_detail::forEachEntry(
+        dir, "clips", "\"clips\" must be an array of clips", [&](const json& e, const media_detail::ReportFn& report) {
+            auto clip = parseAnimationClip(e, report);
+            if (!clip) return;
+            if (catalog.find(AnimationClip::kKind, clip->name))
+                return report(e, "a clip named '" + clip->name + "' already exists; this one is skipped");
             catalog.add(AnimationClip::kKind, clip);
             ++added;
-        }
-    }
+        });
     return added;
 }
 

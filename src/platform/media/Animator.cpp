@@ -269,34 +269,16 @@ std::shared_ptr<AnimatorController> parseAnimatorController(
 
 int loadAnimatorControllers(AssetCatalog& catalog, const std::string& dir) {
     int added = 0;
-    for (const std::string& path : media_detail::jsonFilesIn(dir)) {
-        JsonDocument doc;
-        if (!media_detail::readJsonFile(path, doc)) continue;
-        auto report = [&](const json& v, const std::string& message) {
-            Log::error(media_detail::placeOf(path, doc, v) + ": " + message);
-        };
-        const json& root = doc.root();
-        std::vector<const json*> entries;
-        if (root.is_object() && root.contains("controllers")) {
-            if (!root["controllers"].is_array()) {
-                report(root["controllers"], "\"controllers\" must be an array");
-                continue;
-            }
-            for (const json& c : root["controllers"]) entries.push_back(&c);
-        } else {
-            entries.push_back(&root);
-        }
-        for (const json* e : entries) {
-            auto ctl = parseAnimatorController(*e, catalog, report);
-            if (!ctl) continue;
-            if (catalog.find(AnimatorController::kKind, ctl->name)) {
-                report(*e, "a controller named '" + ctl->name + "' already exists; this one is skipped");
-                continue;
-            }
+    media_detail::forEachEntry(
+        dir, "controllers", "\"controllers\" must be an array",
+        [&](const json& e, const media_detail::ReportFn& report) {
+            auto ctl = parseAnimatorController(e, catalog, report);
+            if (!ctl) return;
+            if (catalog.find(AnimatorController::kKind, ctl->name))
+                return report(e, "a controller named '" + ctl->name + "' already exists; this one is skipped");
             catalog.add(AnimatorController::kKind, ctl);
             ++added;
-        }
-    }
+        });
     return added;
 }
 

@@ -41,6 +41,28 @@ std::string placeOf(const std::string& path, const JsonDocument& doc, const nloh
     return line > 0 ? path + ":" + std::to_string(line) : path;
 }
 
+void forEachEntry(const std::string& dir, const std::string& listKey, const std::string& notArrayMessage,
+                  const std::function<void(const nlohmann::json& entry, const ReportFn& report)>& fn) {
+    for (const std::string& path : jsonFilesIn(dir)) {
+        JsonDocument doc;
+        if (!readJsonFile(path, doc)) continue;
+        ReportFn report = [&](const nlohmann::json& v, const std::string& message) {
+            Log::error(placeOf(path, doc, v) + ": " + message);
+        };
+        const nlohmann::json& root = doc.root();
+        if (root.is_object() && root.contains(listKey)) {
+            const nlohmann::json& list = root[listKey];
+            if (!list.is_array()) {
+                report(list, notArrayMessage);
+                continue;
+            }
+            for (const nlohmann::json& e : list) fn(e, report);
+        } else {
+            fn(root, report);
+        }
+    }
+}
+
 bool argFromJson(const nlohmann::json& v, MethodArg& out) {
     if (v.is_null())
         out = std::monostate{};

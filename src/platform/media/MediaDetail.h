@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,15 @@ std::string placeOf(const std::string& path, const JsonDocument& doc, const nloh
 
 // Every *.json directly in `dir`, sorted by name; empty when the folder does not exist.
 std::vector<std::string> jsonFilesIn(const std::string& dir);
+
+// Reports a problem at a value, as "path:line: message".
+using ReportFn = std::function<void(const nlohmann::json& at, const std::string& message)>;
+
+// Calls fn on every entry of every *.json in `dir`: the array under `listKey` of a top-level
+// object that has one, else the root itself. Unreadable files and a `listKey` that is not an
+// array (logged as notArrayMessage) are skipped.
+void forEachEntry(const std::string& dir, const std::string& listKey, const std::string& notArrayMessage,
+                  const std::function<void(const nlohmann::json& entry, const ReportFn& report)>& fn);
 
 // A MethodArg from a JSON value (number, text, true/false, null). False for anything else.
 bool argFromJson(const nlohmann::json& v, MethodArg& out);

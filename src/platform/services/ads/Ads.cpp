@@ -265,20 +265,22 @@ void BannerView::destroy() {
     destroyed_ = true;
 }
 
-// ---- interstitial -------------------------------------------------------------------------------------
+// ---- interstitial and rewarded ------------------------------------------------------------------------
 
-InterstitialAd::InterstitialAd(std::string unitId) : FullScreenAd(AdFormat::Interstitial, std::move(unitId)) {}
+namespace detail {
 
-std::shared_ptr<InterstitialAd> InterstitialAd::create(std::string unitId) {
-    std::shared_ptr<InterstitialAd> ad(new InterstitialAd(std::move(unitId)));
+template <class Self>
+std::shared_ptr<Self> LoadedAd<Self>::create(std::string unitId) {
+    std::shared_ptr<Self> ad(new Self(std::move(unitId)));
     if (auto c = ad->core()) c->recordCall("create", *ad);
     return ad;
 }
 
-void InterstitialAd::loadAd(const AdRequest& request) {
+template <class Self>
+void LoadedAd<Self>::loadAd(const AdRequest& request) {
     auto c = core();
     if (!c) return engineGone(*this, "load");
-    auto self = std::static_pointer_cast<InterstitialAd>(shared_from_this());
+    auto self = std::static_pointer_cast<LoadedAd>(shared_from_this());
     c->load(
         self, request,
         [self] {
@@ -289,66 +291,54 @@ void InterstitialAd::loadAd(const AdRequest& request) {
         [self](const LoadAdError& e) { self->onAdFailedToLoad(e); });
 }
 
-void InterstitialAd::firePresented() {
+template <class Self>
+void LoadedAd<Self>::firePresented() {
     record("opening");
     onAdOpening();
 }
 
-void InterstitialAd::fireFailedToShow(const AdError& e) {
+template <class Self>
+void LoadedAd<Self>::fireFailedToShow(const AdError& e) {
     record("failed-to-show", errorFields(e.code, e.message));
     onAdFailedToShow(e);
 }
 
-void InterstitialAd::fireClosed() {
+template <class Self>
+void LoadedAd<Self>::fireClosed() {
     record("closed");
     onAdClosed();
 }
 
-// ---- rewarded ----------------------------------------------------------------------------------------------
+}  // namespace detail
 
-RewardedAd::RewardedAd(std::string unitId) : FullScreenAd(AdFormat::Rewarded, std::move(unitId)) {}
+template class detail::LoadedAd<InterstitialAd>;
+template class detail::LoadedAd<RewardedAd>;
 
-std::shared_ptr<RewardedAd> RewardedAd::create(std::string unitId) {
-    std::shared_ptr<RewardedAd> ad(new RewardedAd(std::move(unitId)));
-    if (auto c = ad->core()) c->recordCall("create", *ad);
-    return ad;
-}
+InterstitialAd::InterstitialAd(std::string unitId) : LoadedAd(AdFormat::Interstitial, std::move(unitId)) {}
 
-void RewardedAd::loadAd(const AdRequest& request) {
-    auto c = core();
-    if (!c) return engineGone(*this, "load");
-    auto self = std::static_pointer_cast<RewardedAd>(shared_from_this());
-    c->load(
-        self, request,
-        [self] {
-            self->shown_ = false;
-            self->loaded_ = true;
-            self->onAdLoaded();
-        },
-        [self](const LoadAdError& e) { self->onAdFailedToLoad(e); });
-}
-
-void RewardedAd::firePresented() {
-    record("opening");
-    onAdOpening();
-}
-
-void RewardedAd::fireFailedToShow(const AdError& e) {
-    record("failed-to-show", errorFields(e.code, e.message));
-    onAdFailedToShow(e);
-}
+RewardedAd::RewardedAd(std::string unitId) : LoadedAd(AdFormat::Rewarded, std::move(unitId)) {}
 
 void RewardedAd::fireReward(const Reward& r) {
     record("earned-reward", {{"reward", {{"type", r.type}, {"amount", r.amount}}}});
     onUserEarnedReward(r);
 }
 
-void RewardedAd::fireClosed() {
-    record("closed");
-    onAdClosed();
-}
-
 // ---- formats loaded with a completion ----------------------------------------------------------------------
+
+template <class Ad, class Completion>
+void PresentedAd::loadThen(detail::AdsCore& core, std::shared_ptr<Ad> ad, const AdRequest& request,
+                           Completion completion, nlohmann::json extra) {
+    core.load(
+        ad, request,
+        [ad, completion] {
+            ad->loaded_ = true;
+            if (completion) completion(ad, std::nullopt);
+        },
+        [completion](const LoadAdError& e) {
+            if (completion) completion(nullptr, e);
+        },
+        std::move(extra));
+}
 
 void PresentedAd::firePresented() {
     record("presented");
@@ -378,16 +368,8 @@ RewardedInterstitialAd::RewardedInterstitialAd(std::string unitId)
 void RewardedInterstitialAd::load(std::string unitId, const AdRequest& request, LoadCompletion completion) {
     auto c = currentCore();
     if (!c) return;
-    std::shared_ptr<RewardedInterstitialAd> ad(new RewardedInterstitialAd(std::move(unitId)));
-    c->load(
-        ad, request,
-        [ad, completion] {
-            ad->loaded_ = true;
-            if (completion) completion(ad, std::nullopt);
-        },
-        [completion](const LoadAdError& e) {
-            if (completion) completion(nullptr, e);
-        });
+    loadThen(*c, std::shared_ptr<RewardedInterstitialAd>(new RewardedInterstitialAd(std::move(unitId))), request,
+             std::move(completion));
 }
 
 void RewardedInterstitialAd::show(std::function<void(const Reward&)> onReward) {
@@ -415,17 +397,8 @@ void AppOpenAd::load(std::string unitId, ScreenOrientation orientation, const Ad
                      LoadCompletion completion) {
     auto c = currentCore();
     if (!c) return;
-    std::shared_ptr<AppOpenAd> ad(new AppOpenAd(std::move(unitId), orientation));
-    c->load(
-        ad, request,
-        [ad, completion] {
-            ad->loaded_ = true;
-            if (completion) completion(ad, std::nullopt);
-        },
-        [completion](const LoadAdError& e) {
-            if (completion) completion(nullptr, e);
-        },
-        {{"orientation", orientationName(orientation)}});
+    loadThen(*c, std::shared_ptr<AppOpenAd>(new AppOpenAd(std::move(unitId), orientation)), request,
+             std::move(completion), {{"orientation", orientationName(orientation)}});
 }
 
 // ---- native ----------------------------------------------------------------------------------------------------

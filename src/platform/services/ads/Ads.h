@@ -299,9 +299,13 @@ private:
     friend class detail::AdsCore;
 };
 
-class InterstitialAd : public detail::FullScreenAd {
+namespace detail {
+
+// Interstitial and rewarded: created, then loaded and shown by the app, with the same events.
+template <class Self>
+class LoadedAd : public FullScreenAd {
 public:
-    static std::shared_ptr<InterstitialAd> create(std::string unitId);
+    static std::shared_ptr<Self> create(std::string unitId);
 
     void loadAd(const AdRequest& request);
     void show() { showAd(); }
@@ -312,37 +316,37 @@ public:
     AdEvent<const AdError&> onAdFailedToShow;
     AdEvent<> onAdClosed;
 
-private:
-    explicit InterstitialAd(std::string unitId);
+protected:
+    using FullScreenAd::FullScreenAd;
     void firePresented() override;
     void fireFailedToShow(const AdError& e) override;
     void fireClosed() override;
+};
+
+}  // namespace detail
+
+class InterstitialAd : public detail::LoadedAd<InterstitialAd> {
+private:
+    explicit InterstitialAd(std::string unitId);
+    friend class detail::LoadedAd<InterstitialAd>;
     friend class detail::AdsCore;
 };
 
-class RewardedAd : public detail::FullScreenAd {
+class RewardedAd : public detail::LoadedAd<RewardedAd> {
 public:
-    static std::shared_ptr<RewardedAd> create(std::string unitId);
-
-    void loadAd(const AdRequest& request);
-    void show() { showAd(); }
-
-    AdEvent<> onAdLoaded;
-    AdEvent<const LoadAdError&> onAdFailedToLoad;
-    AdEvent<> onAdOpening;
-    AdEvent<const AdError&> onAdFailedToShow;
     AdEvent<const Reward&> onUserEarnedReward;
-    AdEvent<> onAdClosed;
 
 private:
     explicit RewardedAd(std::string unitId);
-    void firePresented() override;
-    void fireFailedToShow(const AdError& e) override;
     void fireReward(const Reward& r) override;
-    void fireClosed() override;
     bool grantsReward() const override { return true; }
+    friend class detail::LoadedAd<RewardedAd>;
     friend class detail::AdsCore;
 };
+
+// Defined in Ads.cpp, which needs the simulator's private core.
+extern template class detail::LoadedAd<InterstitialAd>;
+extern template class detail::LoadedAd<RewardedAd>;
 
 // The formats that arrive through a load completion share these presentation events.
 class PresentedAd : public detail::FullScreenAd {
@@ -355,6 +359,10 @@ public:
 
 protected:
     using FullScreenAd::FullScreenAd;
+    // Loads ad and hands it, or the load error, to completion; defined and used in Ads.cpp only.
+    template <class Ad, class Completion>
+    static void loadThen(detail::AdsCore& core, std::shared_ptr<Ad> ad, const AdRequest& request, Completion completion,
+                         nlohmann::json extra = nlohmann::json::object());
     void firePresented() override;
     void fireFailedToShow(const AdError& e) override;
     void fireClosed() override;
