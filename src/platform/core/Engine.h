@@ -187,7 +187,7 @@ public:
     // OnApplicationQuit on every live component at the end of this frame, then stopped().
     void requestQuit();
     bool stopped() const { return stopped_; }
-    // Set around the callbacks of a frame phase, for diagnostics.
+    // The number of the frame running now (the first frame is 1).
     int64_t frame() const { return time_.frameCount; }
 
     // Bumped by every change that caches of the scene watch: a transform moving, the hierarchy
