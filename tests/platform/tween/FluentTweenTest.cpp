@@ -1,3 +1,4 @@
+#include "TweenFixture.h"
 #include "platform/core/Engine.h"
 #include "platform/tween/Tween.h"
 
@@ -25,18 +26,7 @@ float angleDiff(float a, float b) {
     return d;
 }
 
-class FluentTween : public ::testing::Test {
-protected:
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step();
-    }
-    SceneObject* make(const char* name, glm::vec3 at = glm::vec3(0.f)) {
-        SceneObject* o = engine.createObject(name);
-        o->transform().setPosition(at);
-        return o;
-    }
-    Engine engine;
-};
+class FluentTween : public TweenFixture {};
 
 TEST_F(FluentTween, DefaultEaseIsOutQuadAndTheTweenEndsExactlyOnTime) {
     SceneObject* o = make("O", {2.f, 0.f, 0.f});

@@ -1,3 +1,4 @@
+#include "TweenFixture.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/registry/schema/Schema.h"
@@ -34,22 +35,13 @@ bool logged(const std::string& part) {
     return false;
 }
 
-class ParamTween : public ::testing::Test {
+class ParamTween : public TweenFixture {
 protected:
     void SetUp() override {
         Registry::global().component<Bystander>("TweenTestBystander");
         Registry::global().component<Receiver>("TweenTestReceiver").method("Done", &Receiver::Done);
         Log::clear();
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step();
-    }
-    SceneObject* make(const char* name, glm::vec3 at = glm::vec3(0.f)) {
-        SceneObject* o = engine.createObject(name);
-        o->transform().setPosition(at);
-        return o;
-    }
-    Engine engine;
 };
 
 TEST_F(ParamTween, MissingAxesKeepTheirValueAndKeysIgnoreCase) {
