@@ -312,7 +312,7 @@ std::shared_ptr<AnimationClip> parseAnimationClip(const json& value,
                 else
                     return error(*t, where + "time must be seconds (at least 0) or \"end\"; event skipped");
             }
-            if (auto a = e.find("arg"); a != e.end() && !media_detail::argFromJson(*a, ev.arg))
+            if (auto a = e.find("arg"); a != e.end() && !readMethodArg(*a, ev.arg).empty())
                 return error(*a, where + "arg must be a number, text or true/false; event skipped");
         }
         if (!fn || !fn->is_string() || fn->get<std::string>().empty())

@@ -63,22 +63,4 @@ void forEachEntry(const std::string& dir, const std::string& listKey, const std:
     }
 }
 
-bool argFromJson(const nlohmann::json& v, MethodArg& out) {
-    if (v.is_null())
-        out = std::monostate{};
-    else if (v.is_boolean())
-        out = v.get<bool>();
-    else if (v.is_number_integer()) {
-        auto n = v.get<int64_t>();
-        if (n < INT32_MIN || n > INT32_MAX) return false;
-        out = static_cast<int>(n);
-    } else if (v.is_number())
-        out = v.get<float>();
-    else if (v.is_string())
-        out = v.get<std::string>();
-    else
-        return false;
-    return true;
-}
-
 }  // namespace platform::media_detail

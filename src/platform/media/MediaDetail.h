@@ -44,7 +44,4 @@ using ReportFn = std::function<void(const nlohmann::json& at, const std::string&
 void forEachEntry(const std::string& dir, const std::string& listKey, const std::string& notArrayMessage,
                   const std::function<void(const nlohmann::json& entry, const ReportFn& report)>& fn);
 
-// A MethodArg from a JSON value (number, text, true/false, null). False for anything else.
-bool argFromJson(const nlohmann::json& v, MethodArg& out);
-
 }  // namespace platform::media_detail

@@ -187,6 +187,24 @@ void copyFields(const Schema& schema, Component& dst, const Component& src, cons
 
 // ---- descriptions of the built-in types ------------------------------------------------
 
+std::string readMethodArg(const nlohmann::json& v, MethodArg& out) {
+    if (v.is_null())
+        out = std::monostate{};
+    else if (v.is_boolean())
+        out = v.get<bool>();
+    else if (v.is_number_integer()) {
+        auto n = v.get<int64_t>();
+        if (n < INT32_MIN || n > INT32_MAX) return "integer out of range: " + v.dump();
+        out = static_cast<int>(n);
+    } else if (v.is_number())
+        out = v.get<float>();
+    else if (v.is_string())
+        out = v.get<std::string>();
+    else
+        return detail::typeMismatch("an argument (a number, true/false, a string or null)", v);
+    return {};
+}
+
 namespace detail {
 
 std::string typeMismatch(const char* expected, const nlohmann::json& got) {
@@ -536,24 +554,7 @@ TypeDesc* makeRecordDesc(std::type_index type) {
 
 const TypeDesc* methodArgDesc() {
     static TypeDesc d = plainDesc<MethodArg>(
-        FieldKind::Arg, "argument",
-        [](MethodArg& out, const nlohmann::json& v) -> std::string {
-            if (v.is_null())
-                out = std::monostate{};
-            else if (v.is_boolean())
-                out = v.get<bool>();
-            else if (v.is_number_integer()) {
-                auto n = v.get<int64_t>();
-                if (n < INT32_MIN || n > INT32_MAX) return "integer out of range: " + v.dump();
-                out = static_cast<int>(n);
-            } else if (v.is_number())
-                out = v.get<float>();
-            else if (v.is_string())
-                out = v.get<std::string>();
-            else
-                return typeMismatch("an argument (a number, true/false, a string or null)", v);
-            return {};
-        },
+        FieldKind::Arg, "argument", [](MethodArg& out, const nlohmann::json& v) { return readMethodArg(v, out); },
         [](const MethodArg& a) -> nlohmann::json {
             return std::visit(
                 [](const auto& x) -> nlohmann::json {

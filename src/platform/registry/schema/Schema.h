@@ -518,6 +518,10 @@ void Registry::enumeration(std::string name, std::vector<std::pair<std::string, 
     addEnum(std::type_index(typeid(E)), std::move(info));
 }
 
+// Reads a bound method's argument (a number, true/false, a string or null); returns an error
+// text, empty on success.
+std::string readMethodArg(const nlohmann::json& value, MethodArg& out);
+
 // Copies every scene-set field of `src` into `dst` (same type), remapping references.
 void copyFields(const Schema& schema, Component& dst, const Component& src, const Remap& remap);
 
