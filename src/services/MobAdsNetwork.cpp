@@ -56,14 +56,22 @@ void MobAdsNetwork::OnDestroy() {
 
 void MobAdsNetwork::InitializeAds() {
     if (initialized) return;
+    // The menu asks too; while the first scene's attempt is on its way a second one would run
+    // every load twice when both complete.
+    if (initializing) return;
     if (reachable()) {
+        initializing = true;
         ads::RequestConfiguration config;
         config.tagForChildDirectedTreatment = childDirected;
         config.tagForUnderAgeOfConsent = underAgeOfConsent;
         config.maxAdContentRating = maxAdContentRating;
         ads::MobileAds::setRequestConfiguration(config);
-        ads::MobileAds::initialize(
-            [this](const ads::InitializationStatus&) { onMain([](MobAdsNetwork& m) { m.initializationComplete(); }); });
+        ads::MobileAds::initialize([this](const ads::InitializationStatus&) {
+            onMain([](MobAdsNetwork& m) {
+                m.initializing = false;
+                m.initializationComplete();
+            });
+        });
         ads::MobileAds::setPauseAppDuringFullScreenAds(true);
         return;
     }
@@ -83,6 +91,7 @@ platform::Routine MobAdsNetwork::offlineRetry() {
 }
 
 void MobAdsNetwork::initializationComplete() {
+    if (initialized) return;
     initialized = true;
     if (intersitialUsed) LoadInterstitial(0);
     if (bannerUsed) RequestBanner();
@@ -196,6 +205,8 @@ void MobAdsNetwork::ShowInterstitial() {
         interstitial->show();
         return;
     }
+    // The load on its way answers this ask; a new one would only throw it away.
+    if (interstitial && interstitial->isLoading()) return;
     if (reachable() && initialized) LoadInterstitial();
 }
 
@@ -283,7 +294,9 @@ void MobAdsNetwork::ShowRewardedAd(std::function<void()> Success, std::function<
         rewardedAd->show();
         return;
     }
-    if (reachable() && initialized && rewardedAdUsed) CreateAndLoadRewardedAd();
+    // A video still loading is not replaced: it is the fresh load for the next ask.
+    bool loading = rewardedAd && rewardedAd->isLoading();
+    if (!loading && reachable() && initialized && rewardedAdUsed) CreateAndLoadRewardedAd();
     if (failAction) failAction();
     if (rewardedAd) Log::info("Rewarded ad is not ready yet");
 }
@@ -297,36 +310,43 @@ void MobAdsNetwork::ShowRewardedAd() {
 
 // ---- rewarded interstitial -------------------------------------------------------------
 
-void MobAdsNetwork::unregisterRewardedInterstitialHandlers() {
-    if (!rewardedInterstitialAd) return;
-    rewardedInterstitialAd->onAdFailedToPresent.clear();
-    rewardedInterstitialAd->onAdPresented.clear();
-    rewardedInterstitialAd->onAdDismissed.clear();
-    rewardedInterstitialAd->onAdPaid.clear();
+void MobAdsNetwork::unregisterRewardedInterstitialHandlers(const std::shared_ptr<ads::RewardedInterstitialAd>& ad) {
+    if (!ad) return;
+    ad->onAdFailedToPresent.clear();
+    ad->onAdPresented.clear();
+    ad->onAdDismissed.clear();
+    ad->onAdPaid.clear();
 }
 
 void MobAdsNetwork::CreateAndLoadRewardedInterstitialAd() {
+    // Showing starts the next load and the dismissal asks again: one load on its way is enough.
+    if (rewardedInterstitialLoading_) return;
+    rewardedInterstitialLoading_ = true;
     ads::RewardedInterstitialAd::load(
         RewardedInterstitialId, CreateAdRequest(),
         [this](std::shared_ptr<ads::RewardedInterstitialAd> ad, std::optional<ads::LoadAdError> error) {
             onMain([ad, failed = error.has_value()](MobAdsNetwork& m) {
+                m.rewardedInterstitialLoading_ = false;
                 if (failed || !ad) {
                     Log::info("Rewarded Interstitial Ad Not Loaded");
                     return;
                 }
                 m.rewardedInterstitialAd = ad;
-                ad->onAdFailedToPresent.add([&m](const ads::AdError&) {
-                    m.onMain([](MobAdsNetwork& self) {
-                        self.unregisterRewardedInterstitialHandlers();
+                // The handlers leave the ad they came from: by the time a second show of an
+                // already shown ad fails, its successor may have arrived with its own.
+                std::weak_ptr<ads::RewardedInterstitialAd> weak = ad;
+                ad->onAdFailedToPresent.add([&m, weak](const ads::AdError&) {
+                    m.onMain([weak](MobAdsNetwork& self) {
+                        self.unregisterRewardedInterstitialHandlers(weak.lock());
                         self.CreateAndLoadRewardedInterstitialAd();
                         Log::info("Rewarded interstitial ad has failed to present.");
                     });
                 });
                 ad->onAdPresented.add(
                     [&m] { m.onMain([](MobAdsNetwork&) { Log::info("Rewarded interstitial ad has presented."); }); });
-                ad->onAdDismissed.add([&m] {
-                    m.onMain([](MobAdsNetwork& self) {
-                        self.unregisterRewardedInterstitialHandlers();
+                ad->onAdDismissed.add([&m, weak] {
+                    m.onMain([weak](MobAdsNetwork& self) {
+                        self.unregisterRewardedInterstitialHandlers(weak.lock());
                         self.CreateAndLoadRewardedInterstitialAd();
                         Log::info("Rewarded interstitial ad has dismissed presentation.");
                     });
@@ -435,6 +455,7 @@ void MobAdsNetwork::Register(platform::Registry& registry) {
         .field("maxAdContentRating", &M::maxAdContentRating)
         .member("initialized", &M::initialized)
         .member("initializedCalled", &M::initializedCalled)
+        .member("initializing", &M::initializing)
         .inspect("hasBanner", [](const M& m) { return nlohmann::json(static_cast<bool>(m.bannerView)); })
         .inspect("interstitialLoaded",
                  [](const M& m) { return nlohmann::json(m.interstitial && m.interstitial->isLoaded()); })

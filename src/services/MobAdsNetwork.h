@@ -54,6 +54,8 @@ public:
 
     bool initialized = false;
     bool initializedCalled = false;
+    // An initialisation was asked of the service and has not completed yet.
+    bool initializing = false;
     bool bannerUsed = true;
     bool intersitialUsed = true;
     bool rewardedAdUsed = true;
@@ -105,7 +107,7 @@ private:
     void unregisterInterstitialHandlers();
 
     void unregisterRewardedHandlers();
-    void unregisterRewardedInterstitialHandlers();
+    void unregisterRewardedInterstitialHandlers(const std::shared_ptr<platform::ads::RewardedInterstitialAd>& ad);
     void placeNativeAd();
 
     struct HandlerIds {
@@ -116,6 +118,7 @@ private:
     HandlerIds rewardedInterstitialHandlers_;
     platform::MainThreadQueue* queue_ = nullptr;
     bool rewardEarned_ = false;
+    bool rewardedInterstitialLoading_ = false;
     bool placeNativeNextFrame_ = false;
     std::shared_ptr<platform::ads::AdLoader> nativeLoader_;
     std::mutex nativeMutex_;

@@ -167,6 +167,84 @@ TEST_F(MobAdsNetworkTest, OfflineStartRetriesEveryFiveRealSecondsUntilOnline) {
     EXPECT_FALSE(m->initializedCalled);
 }
 
+// The first scene starts the service and the menu, opening before it has answered, asks again.
+TEST_F(MobAdsNetworkTest, SlowInitialisationFromTheSplashRunsOnceAndLoadsEachFormatOnce) {
+    ads().setLatency(2.0);
+    ASSERT_TRUE(engine->loadSceneNow("0.Splash"));
+    seconds(1.8);
+    ASSERT_EQ(engine->activeSceneName(), "1.MainMenu");
+    auto* m = MobAdsNetwork::instance.get();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->initializing);
+    EXPECT_FALSE(m->initialized);
+    seconds(6.0);
+    EXPECT_TRUE(m->initialized);
+    EXPECT_FALSE(m->initializing);
+    EXPECT_EQ(adEvents("initialize", ""), 1);
+    EXPECT_EQ(adEvents("event", "", "initialized"), 1);
+    for (const char* format : {"banner", "interstitial", "rewarded", "native", "rewarded-interstitial"}) {
+        EXPECT_EQ(adEvents("load", format), 1) << format;
+        EXPECT_EQ(adEvents("destroy", format), 0) << format;
+    }
+    EXPECT_EQ(adEvents("register", "native"), 5);
+    EXPECT_EQ(count("Native ad loaded."), 1);
+    EXPECT_EQ(count("HandleAdLoaded event received"), 1);
+}
+
+TEST_F(MobAdsNetworkTest, OnlineAgainWhileTheRetryWaitsStartsOneInitialisation) {
+    device().setReachability(platform::Reachability::NotReachable);
+    auto* m = makeManager();
+    seconds(2.0);
+    ASSERT_TRUE(m->initializedCalled);
+    device().setReachability(platform::Reachability::ReachableViaLocalAreaNetwork);
+    ads().setLatency(4.0);
+    // The menu's ask starts it; the retry that wakes at 5 s finds it on its way.
+    m->InitializeAds();
+    seconds(8.0);
+    EXPECT_TRUE(m->initialized);
+    EXPECT_EQ(adEvents("initialize", ""), 1);
+    EXPECT_EQ(adEvents("load", "interstitial"), 1);
+    EXPECT_EQ(adEvents("load", "banner"), 1);
+}
+
+// Asking for an ad while its load is on its way starts no second load of the same ad.
+TEST_F(MobAdsNetworkTest, AsksDuringALoadWaitForIt) {
+    ads().setLatency(1.0);
+    auto* m = makeManager();
+    m->rewardedAdUsed = m->rewardedInterstitialUsed = true;
+    seconds(1.2);  // initialised at 1 s; every load answers at 2 s
+    ASSERT_TRUE(m->initialized);
+    m->ShowInterstitial();
+    int fails = 0;
+    m->ShowRewardedAd([] {}, [&] { ++fails; });
+    m->ShowRewardedAd([] {}, [&] { ++fails; });
+    seconds(1.0);
+    EXPECT_EQ(fails, 2);
+    EXPECT_EQ(count("Rewarded ad is not ready yet"), 2);
+    EXPECT_EQ(adEvents("load", "interstitial"), 1);
+    EXPECT_EQ(adEvents("destroy", "interstitial"), 0);
+    EXPECT_EQ(adEvents("load", "rewarded"), 1);
+    ASSERT_TRUE(m->interstitial && m->interstitial->isLoaded());
+    ASSERT_TRUE(m->rewardedAd && m->rewardedAd->isLoaded());
+
+    // Two quick shows: the first starts the next load; the second, of the same shown ad, asks
+    // for none while that one is on its way, and fails.
+    auto first = m->rewardedInterstitialAd;
+    ASSERT_TRUE(first);
+    m->ShowRewardedInterstitialAd();
+    m->ShowRewardedInterstitialAd();
+    EXPECT_EQ(adEvents("load", "rewarded-interstitial"), 2);
+    seconds(1.1);
+    EXPECT_EQ(count("Rewarded interstitial ad has presented."), 1);
+    EXPECT_EQ(count("Rewarded interstitial ad has failed to present."), 1);
+    // The failure takes the handlers off the ad that failed, not off the one that arrived meanwhile.
+    ASSERT_TRUE(m->rewardedInterstitialAd && m->rewardedInterstitialAd != first);
+    EXPECT_EQ(m->rewardedInterstitialAd->onAdDismissed.size(), 1u);
+    EXPECT_EQ(first->onAdDismissed.size(), 0u);
+    // At start, after the show and after the failed show.
+    EXPECT_EQ(adEvents("load", "rewarded-interstitial"), 3);
+}
+
 TEST_F(MobAdsNetworkTest, ShowInterstitialOfflineWithNothingLoadedDoesNothing) {
     device().setReachability(platform::Reachability::NotReachable);
     auto* m = makeManager();

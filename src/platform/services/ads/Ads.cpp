@@ -281,14 +281,19 @@ void LoadedAd<Self>::loadAd(const AdRequest& request) {
     auto c = core();
     if (!c) return engineGone(*this, "load");
     auto self = std::static_pointer_cast<LoadedAd>(shared_from_this());
+    loading_ = true;
     c->load(
         self, request,
         [self] {
             self->shown_ = false;
             self->loaded_ = true;
+            self->loading_ = false;
             self->onAdLoaded();
         },
-        [self](const LoadAdError& e) { self->onAdFailedToLoad(e); });
+        [self](const LoadAdError& e) {
+            self->loading_ = false;
+            self->onAdFailedToLoad(e);
+        });
 }
 
 template <class Self>
@@ -328,13 +333,16 @@ void RewardedAd::fireReward(const Reward& r) {
 template <class Ad, class Completion>
 void PresentedAd::loadThen(detail::AdsCore& core, std::shared_ptr<Ad> ad, const AdRequest& request,
                            Completion completion, nlohmann::json extra) {
+    ad->loading_ = true;
     core.load(
         ad, request,
         [ad, completion] {
             ad->loaded_ = true;
+            ad->loading_ = false;
             if (completion) completion(ad, std::nullopt);
         },
-        [completion](const LoadAdError& e) {
+        [ad, completion](const LoadAdError& e) {
+            ad->loading_ = false;
             if (completion) completion(nullptr, e);
         },
         std::move(extra));

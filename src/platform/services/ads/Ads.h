@@ -224,6 +224,8 @@ class FullScreenAd : public AdObject {
 public:
     // Loaded and not shown yet.
     bool isLoaded() const { return loaded_ && !shown_ && !destroyed_; }
+    // A load was asked for and has not been answered yet.
+    bool isLoading() const { return loading_ && !destroyed_; }
     void destroy();
 
 protected:
@@ -239,6 +241,7 @@ protected:
 
     std::atomic<bool> loaded_{false};
     std::atomic<bool> shown_{false};
+    std::atomic<bool> loading_{false};
 
     friend class AdsCore;
 };

@@ -71,6 +71,27 @@ TEST_F(AdFormatsTest, InterstitialShowsOnceAndClosesByItself) {
     expectOnEventThread(calls);
 }
 
+// Loading lasts from the load call until its answer, whichever it is.
+TEST_F(AdFormatsTest, LoadingLastsUntilTheLoadIsAnswered) {
+    initialize();
+    sim->setOutcome(AdFormat::Rewarded, AdOutcome::NoFill, "empty");
+    auto filled = InterstitialAd::create("i");
+    auto empty = RewardedAd::create("empty");
+    auto dropped = InterstitialAd::create("gone");
+    EXPECT_FALSE(filled->isLoading());
+    filled->loadAd(AdRequest());
+    empty->loadAd(AdRequest());
+    dropped->loadAd(AdRequest());
+    EXPECT_TRUE(filled->isLoading() && empty->isLoading() && dropped->isLoading());
+    dropped->destroy();
+    EXPECT_FALSE(dropped->isLoading());
+    runFor(sim->latency());
+    EXPECT_FALSE(filled->isLoading());
+    EXPECT_TRUE(filled->isLoaded());
+    EXPECT_FALSE(empty->isLoading());
+    EXPECT_FALSE(empty->isLoaded());
+}
+
 TEST_F(AdFormatsTest, RewardedWatchedEarnsBeforeCloseAndClosedEarlyDoesNot) {
     for (AdOutcome outcome : {AdOutcome::Watch, AdOutcome::CloseEarly}) {
         SCOPED_TRACE(outcomeName(outcome));
