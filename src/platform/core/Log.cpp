@@ -108,4 +108,10 @@ void Log::setEcho(bool on) {
     s.echo = on;
 }
 
+bool Log::echoing() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.echo;
+}
+
 }  // namespace platform

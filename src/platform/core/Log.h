@@ -38,6 +38,7 @@ public:
     static void removeSink(int id);
     // Whether lines also go to stderr (off by default in tests).
     static void setEcho(bool on);
+    static bool echoing();
 };
 
 // Text from outside the code (URLs, paths, keys) quoted for a log line: control characters

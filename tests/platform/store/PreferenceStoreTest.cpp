@@ -1,10 +1,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/PreferenceStore.h"
+#include "ScratchDisk.h"
 #include "store_stress/KillHarness.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 #include <climits>
 #include <filesystem>
@@ -38,11 +41,19 @@ std::string garbage(size_t n, unsigned seed) {
     return s;
 }
 
-std::vector<std::string> errorLines() {
+std::vector<std::string> linesAt(LogLevel level) {
     std::vector<std::string> out;
     for (const auto& l : Log::lines())
-        if (l.level == LogLevel::Error) out.push_back(l.text);
+        if (l.level == level) out.push_back(l.text);
     return out;
+}
+
+std::vector<std::string> errorLines() { return linesAt(LogLevel::Error); }
+
+bool anyMovedAside(const fs::path& dir) {
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) return true;
+    return false;
 }
 
 class PreferenceStoreTest : public ::testing::Test {
@@ -160,8 +171,7 @@ class UnreadableStoreTest : public PreferenceStoreTest, public ::testing::WithPa
 
 TEST_P(UnreadableStoreTest, IsMovedAsideIntactAndAFreshStoreStarts) {
     GetParam().make(file);
-    const bool isDir = fs::is_directory(file);
-    const std::string before = isDir ? readFile(file / "inside") : readFile(file);
+    const std::string before = readFile(file);
     const std::string wal = readFile(file.string() + "-wal");
     const fs::path aside = file.string() + ".corrupt-1";
     {
@@ -174,7 +184,7 @@ TEST_P(UnreadableStoreTest, IsMovedAsideIntactAndAFreshStoreStarts) {
         EXPECT_NE(errors[0].find("moved it to \"" + aside.string() + "\" and started a fresh store"), std::string::npos)
             << errors[0];
 
-        EXPECT_TRUE((isDir ? readFile(aside / "inside") : readFile(aside)) == before) << "moved file changed";
+        EXPECT_TRUE(readFile(aside) == before) << "moved file changed";
         EXPECT_TRUE(readFile(aside.string() + "-wal") == wal) << "its log did not move with it unchanged";
         EXPECT_TRUE(store.persistent());
         EXPECT_EQ(store.getInt("Coins"), 0);
@@ -197,12 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         Unreadable{"ValidHeaderBadPages",
                    [](const fs::path& f) { writeFile(f, std::string("SQLite format 3\0", 16) + garbage(8176, 3)); }},
-        Unreadable{"ForeignTable", makeForeignTable},
-        Unreadable{"Directory",
-                   [](const fs::path& f) {
-                       fs::create_directory(f);
-                       writeFile(f / "inside", "kept");
-                   }}),
+        Unreadable{"ForeignTable", makeForeignTable}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, EveryCorruptCopyKeepsItsOwnName) {
@@ -232,13 +237,23 @@ TEST_F(PreferenceStoreTest, WithoutUsableDataDirectoryTheRunKeepsValuesInMemory)
         EXPECT_FALSE(store.persistent());
         EXPECT_TRUE(store.path().empty());
         store.setInt("Coins", 9);
-        EXPECT_EQ(store.getInt("Coins"), 9);
+        store.setInt("Coins", 10);
+        EXPECT_EQ(store.getInt("Coins"), 10);
+        EXPECT_TRUE(errorLines().empty());
         if (dataDir.empty()) {
-            EXPECT_TRUE(errorLines().empty());
+            EXPECT_EQ(store.status(), PreferenceStore::Status::InMemory);
+            EXPECT_TRUE(linesAt(LogLevel::Warning).empty());
         } else {
-            ASSERT_EQ(errorLines().size(), 1u);
-            EXPECT_NE(errorLines()[0].find("could not create the data directory \"" + blocked.string() + "\""),
-                      std::string::npos);
+            EXPECT_EQ(store.status(), PreferenceStore::Status::NotSaving);
+            auto warnings = linesAt(LogLevel::Warning);
+            ASSERT_EQ(warnings.size(), 1u);
+            EXPECT_EQ(
+                warnings[0].rfind(
+                    "Progress cannot be saved: could not create the data directory \"" + blocked.string() + "\" (", 0),
+                0u)
+                << warnings[0];
+            EXPECT_TRUE(warnings[0].ends_with("); changes are kept for this run only")) << warnings[0];
+            EXPECT_EQ(store.warning(), linesAt(LogLevel::Warning).at(0));
         }
     }
     EXPECT_EQ(readFile(blocked), "not a directory");
@@ -250,6 +265,178 @@ TEST_F(PreferenceStoreTest, PrefsFacadeUsesTheCurrentEngine) {
     EXPECT_EQ(engine.get<PreferenceStore>().getInt("GiveRate"), 1);
     EXPECT_TRUE(Prefs::HasKey("GiveRate"));
     EXPECT_EQ(Prefs::GetInt("Coins", 4), 4);
+}
+
+// A store that is healthy but cannot be written is never moved aside or changed: its values are
+// read, the run's writes are kept and retried, and one warning (log and stderr) says so.
+class UnwritableStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::clear(); }
+
+    static EngineConfig configFor(const fs::path& dataDir) {
+        EngineConfig c;
+        c.dataDir = dataDir.string();
+        return c;
+    }
+
+    static void seed(const fs::path& dataDir) {
+        Engine engine(configFor(dataDir));
+        engine.get<PreferenceStore>().setInt("Coins", 123);
+        engine.get<PreferenceStore>().setInt("Unlock_Lab", 1);
+    }
+
+    // The one warning, in the log, on stderr and behind warning().
+    static void expectOneWarning(PreferenceStore& store, const std::string& stderrText, const std::string& mentions) {
+        auto warnings = linesAt(LogLevel::Warning);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_EQ(warnings[0].rfind("Progress cannot be saved: ", 0), 0u) << warnings[0];
+        EXPECT_NE(warnings[0].find(mentions), std::string::npos) << warnings[0];
+        EXPECT_EQ(store.warning(), warnings[0]);
+        EXPECT_NE(stderrText.find(warnings[0]), std::string::npos) << stderrText;
+        EXPECT_EQ(store.status(), PreferenceStore::Status::NotSaving);
+        EXPECT_FALSE(store.persistent());
+        EXPECT_TRUE(errorLines().empty());
+    }
+};
+
+class FullDiskTest : public UnwritableStoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FullDiskTest, KeepsTheStoreReadsItAndSavesOnceThereIsRoom) {
+    const bool fullAtStart = GetParam();
+    scratch::Disk disk(256 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no full-disk test: " << disk.why();
+    const fs::path data = disk.dir() / "data";
+    const fs::path file = data / PreferenceStore::kFileName;
+    std::unique_ptr<Engine> engine;
+    if (fullAtStart) {
+        seed(data);
+        disk.fill();
+        Log::clear();
+    }
+    testing::internal::CaptureStderr();
+    engine = std::make_unique<Engine>(configFor(data));
+    auto& store = engine->get<PreferenceStore>();
+    if (!fullAtStart) {
+        store.setInt("Coins", 123);
+        store.setInt("Unlock_Lab", 1);
+        disk.fill();
+    }
+    const std::string before = readFile(file);
+    store.setInt("Coins", 173);
+    store.setInt("Unlock_BasketBall", 1);
+    store.setInt("Coins", 174);
+    expectOneWarning(store, testing::internal::GetCapturedStderr(),
+                     fullAtStart ? "cannot be written" : "could not save preference \"Coins\"");
+    EXPECT_EQ(store.getInt("Coins"), 174);
+    EXPECT_EQ(store.getInt("Unlock_Lab"), 1);
+    EXPECT_EQ(store.getInt("Unlock_BasketBall"), 1);
+    EXPECT_TRUE(readFile(file) == before) << "the store's file changed";
+    EXPECT_FALSE(anyMovedAside(data));
+
+    disk.freeSpace();
+    store.setInt("Unlock_Drawing", 1);
+    EXPECT_EQ(store.status(), PreferenceStore::Status::Saving);
+    EXPECT_TRUE(store.persistent());
+    EXPECT_EQ(store.warning(), "");
+    EXPECT_TRUE(Log::contains("Preference store \"" + file.string() + "\": progress is saved again"));
+    engine.reset();
+
+    Log::clear();
+    Engine reopened(configFor(data));
+    auto& again = reopened.get<PreferenceStore>();
+    EXPECT_EQ(again.getInt("Coins"), 174);
+    EXPECT_EQ(again.getInt("Unlock_Lab"), 1);
+    EXPECT_EQ(again.getInt("Unlock_BasketBall"), 1);
+    EXPECT_EQ(again.getInt("Unlock_Drawing"), 1);
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(When, FullDiskTest, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "FullAtStart" : "FillsDuringTheRun"; });
+
+// Leaves committed values in the log beside the file, as a store killed mid-run does, with no
+// index file: readers that cannot create one must still see them.
+void leaveValueInLog(const fs::path& file, const char* key, int value) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const std::string sql =
+        "PRAGMA wal_autocheckpoint=0; UPDATE prefs SET value = " + std::to_string(value) + " WHERE key = '" + key + "'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    fs::remove(file.string() + "-shm");
+    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+}
+
+class ReadOnlyStoreTest : public UnwritableStoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ReadOnlyStoreTest, ReadsTheSavedValuesAndChangesNothing) {
+    const bool valueInLog = GetParam();
+    // Root writes through permissions, so it gets a filesystem mounted read-only instead.
+    scratch::Disk disk(1024 * 1024);
+    fs::path root;
+    std::string pattern = (fs::temp_directory_path() / "prefs_ro.XXXXXX").string();
+    if (disk.mounted()) {
+        root = disk.dir();
+    } else if (::geteuid() != 0) {
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+    } else {
+        GTEST_SKIP() << "no read-only test: " << disk.why();
+    }
+    const fs::path data = root / "data";
+    const fs::path file = data / PreferenceStore::kFileName;
+    seed(data);
+    if (valueInLog) leaveValueInLog(file, "Coins", 456);
+    const std::string before = readFile(file);
+    const std::string log = readFile(file.string() + "-wal");
+    if (disk.mounted())
+        ASSERT_TRUE(disk.setReadOnly(true));
+    else
+        fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    Log::clear();
+    {
+        testing::internal::CaptureStderr();
+        Engine engine(configFor(data));
+        auto& store = engine.get<PreferenceStore>();
+        EXPECT_EQ(store.getInt("Coins"), valueInLog ? 456 : 123);
+        EXPECT_EQ(store.getInt("Unlock_Lab"), 1);
+        EXPECT_EQ(store.path(), file.string());
+        store.setInt("Coins", 500);
+        store.setInt("Unlock_Kitchen", 1);
+        EXPECT_EQ(store.getInt("Coins"), 500);
+        EXPECT_EQ(store.getInt("Unlock_Kitchen"), 1);
+        expectOneWarning(store, testing::internal::GetCapturedStderr(), "its saved values are read");
+    }
+    if (disk.mounted())
+        ASSERT_TRUE(disk.setReadOnly(false));
+    else
+        fs::permissions(data, fs::perms::owner_all);
+    EXPECT_TRUE(readFile(file) == before) << "the store's file changed";
+    EXPECT_TRUE(readFile(file.string() + "-wal") == log) << "its log changed";
+    EXPECT_FALSE(anyMovedAside(data));
+    if (!disk.mounted()) fs::remove_all(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Log, ReadOnlyStoreTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "ValueInLog" : "Checkpointed"; });
+
+TEST_F(PreferenceStoreTest, ADirectoryInTheFilesPlaceIsLeftAlone) {
+    fs::create_directory(file);
+    writeFile(file / "inside", "kept");
+    testing::internal::CaptureStderr();
+    Engine engine(config());
+    auto& store = engine.get<PreferenceStore>();
+    store.setInt("Coins", 5);
+    EXPECT_EQ(store.getInt("Coins"), 5);
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(linesAt(LogLevel::Warning).size(), 1u);
+    EXPECT_NE(linesAt(LogLevel::Warning)[0].find("could not be opened (it is a directory)"), std::string::npos);
+    EXPECT_NE(err.find(store.warning()), std::string::npos);
+    EXPECT_EQ(store.status(), PreferenceStore::Status::NotSaving);
+    EXPECT_EQ(readFile(file / "inside"), "kept");
+    EXPECT_EQ(std::distance(fs::directory_iterator(file), fs::directory_iterator()), 1);
+    EXPECT_FALSE(anyMovedAside(dir));
 }
 
 // A writer process is SIGKILLed; every write it acknowledged (setInt had returned) must be in
