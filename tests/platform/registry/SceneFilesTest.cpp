@@ -90,6 +90,30 @@ TEST_F(SceneFilesTest, EachBrokenSnippetGivesOneProblemOnItsLine) {
         {"scene named unlike its file", "{\"name\": \"Menu2\",\n \"objects\": []}", 1,
          "declares the scene 'Menu2', but its file name makes it 'Menu'", "Menu"},
         {"objects missing", "{\"name\": \"S\"}", 1, "missing \"objects\""},
+        // Numbers the field cannot hold: never silently infinite or wrapped into a legal value.
+        {"float beyond range", probeOn + "\n  \"speed\": 1e300}]}]}", 2,
+         "Probe.speed: 1e+300 is beyond the range of a float"},
+        {"position beyond range", "{\"objects\": [\n  {\"name\": \"A\",\n   \"position\": [0, -1e300, 0]}]}", 3,
+         "/A.position: -1e+300 is beyond the range of a float"},
+        {"colour beyond range", probeOn + "\n  \"tint\": [1, 1, 1e39]}]}]}", 2, "Probe.tint: 1e+39 is beyond"},
+        {"enum value past 32 bits", probeOn + "\n  \"mood\": 4294967296}]}]}", 2,
+         "Probe.mood: 4294967296 is not a value of Mood"},
+        {"enum value wrapping to a legal one", probeOn + "\n  \"mood\": 4294967297}]}]}", 2,
+         "Probe.mood: 4294967297 is not a value of Mood"},
+        {"argument beyond range",
+         probeOn + "\n  \"onDone\": [{\"target\": \"/A\",\n    \"method\": \"Scale\", \"arg\": 1e300}]}]}]}", 3,
+         "Probe.onDone[0].arg: 1e+300 is beyond the range of a float"},
+        {"slash in a name", "{\"objects\": [\n  {\"name\": \"Root\", \"children\": [\n    {\"name\": \"Pan/el\"}]}]}",
+         3, "the object name 'Pan/el' holds a '/'"},
+        {"path matching two siblings",
+         "{\"objects\": [\n  {\"name\": \"Lemon\"},\n  {\"name\": \"Lemon\"},\n"
+         "  {\"name\": \"A\", \"components\": [{\"type\": \"Probe\",\n    \"buddy\": \"/Lemon\"}]}]}",
+         5, "Probe.buddy: '/Lemon' matches more than one object (lines 2 and 3)"},
+        {"relative path matching two siblings",
+         "{\"objects\": [{\"name\": \"A\", \"children\": [\n  {\"name\": \"Lemon\"},\n  {\"name\": \"Lemon\"}],\n"
+         "  \"components\": [{\"type\": \"Probe\", \"onDone\": [\n    {\"target\": \"./Lemon\", \"method\": "
+         "\"Hit\"}]}]}]}",
+         5, "Probe.onDone[0].target: './Lemon' matches more than one object (lines 2 and 3)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -170,6 +194,22 @@ TEST_F(SceneFilesTest, LoadsEveryKindOfValueWithForwardReferences) {
 
     // Roots woke in file order, each after every field of the file was set.
     EXPECT_EQ(journal(), (std::vector<std::string>{"A:Awake", "A:OnEnable", "B:Awake"}));
+}
+
+TEST_F(SceneFilesTest, SameNamedSiblingsLoadWhileNoPathHasToPickOne) {
+    SceneLoadResult r = load(R"({"objects": [
+  {"name": "Tray", "children": [
+    {"name": "Lemon", "components": [{"type": "Probe", "buddy": ".."}]},
+    {"name": "Lemon", "components": [{"type": "Probe", "buddy": "/Tray"}]}]},
+  {"name": "A", "components": [{"type": "Probe", "buddy": "/Tray", "onDone": [{"target": "./", "method": "Hit"}]}]}
+]})");
+    EXPECT_TRUE(r.problems.empty()) << dump(r);
+    SceneObject* tray = engine.findPath("/Tray");
+    ASSERT_TRUE(tray);
+    ASSERT_EQ(tray->transform().childCount(), 2);
+    for (Transform* lemon : tray->transform().children())
+        EXPECT_EQ(lemon->gameObject().getComponent<Probe>()->buddy.get(), tray);
+    EXPECT_EQ(on<Probe>("/A")->buddy.get(), tray);
 }
 
 TEST_F(SceneFilesTest, CollectsEveryProblemAndLoadsWhatIsValid) {

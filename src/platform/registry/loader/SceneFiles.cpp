@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -118,6 +121,44 @@ bool argMatches(ArgKind expected, const MethodArg& given) {
     return expected == got || (expected == ArgKind::Float && got == ArgKind::Int);
 }
 
+// A number the field's type cannot hold as written: a float beyond what a float holds (it would
+// read as infinite) or an integer beyond 32 bits (it would wrap into a legal value). Empty when
+// the value fits or is no number at all (the type's own reader says what is wrong then).
+std::string outOfRange(const TypeDesc* desc, const json& v) {
+    auto floatTooBig = [](const json& n) { return n.is_number_float() && !(std::fabs(n.get<double>()) <= FLT_MAX); };
+    auto intTooBig = [](const json& n) {
+        if (n.is_number_unsigned()) return n.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX);
+        if (!n.is_number_integer()) return false;
+        const int64_t i = n.get<int64_t>();
+        return i < INT32_MIN || i > INT32_MAX;
+    };
+    auto tooBigFloat = [](const json& n) { return n.dump() + " is beyond the range of a float (about 3.4e38)"; };
+    switch (desc->kind) {
+        case FieldKind::Float:
+            return floatTooBig(v) ? tooBigFloat(v) : std::string();
+        case FieldKind::Vec2:
+        case FieldKind::Vec3:
+        case FieldKind::Vec4:
+        case FieldKind::Color:
+            if (v.is_array() || v.is_object())
+                for (const json& n : v)
+                    if (floatTooBig(n)) return tooBigFloat(n);
+            return {};
+        case FieldKind::Arg:
+            if (floatTooBig(v)) return tooBigFloat(v);
+            return intTooBig(v) ? "integer out of range: " + v.dump() : std::string();
+        case FieldKind::Int:
+            return intTooBig(v) ? "integer out of range: " + v.dump() : std::string();
+        case FieldKind::Enum:
+            if (!intTooBig(v)) return {};
+            if (const EnumInfo* info = Registry::global().findEnum(desc->type))
+                return v.dump() + " is not a value of " + info->name;
+            return "integer out of range: " + v.dump();
+        default:
+            return {};
+    }
+}
+
 bool isBindingRecord(const RecordSchema& r) {
     const FieldInfo* target = r.findField("target");
     const FieldInfo* method = r.findField("method");
@@ -178,7 +219,13 @@ public:
         std::string key = path;
         while (key.size() > 1 && key.back() == '/') key.pop_back();
         if (key.front() != '/') key.insert(key.begin(), '/');
-        if (auto it = byPath_.find(key); it != byPath_.end()) return it->second;
+        if (auto it = byPath_.find(key); it != byPath_.end()) {
+            if (auto shared = sharedPaths_.find(key); shared != sharedPaths_.end()) {
+                error = ambiguous(path, shared->second.first, shared->second.second);
+                return nullptr;
+            }
+            return it->second;
+        }
         // Objects of the scenes already loaded (kept managers, additive scenes).
         if (SceneObject* o = engine_.findPath(key); o && !o->isDestroying()) return o;
         error = "no object at '" + path + "'" + didYouMean(key, paths_);
@@ -241,15 +288,32 @@ private:
                         std::string(part) + "'" + didYouMean(part, names);
                 return nullptr;
             }
+            for (Transform* other : o->transform().children())
+                if (other != child && other->gameObject().name() == part) {
+                    error = ambiguous(path, lineOf(child->gameObject()), lineOf(other->gameObject()));
+                    return nullptr;
+                }
             o = &child->gameObject();
         }
         return o;
     }
 
+    int lineOf(const SceneObject& o) const {
+        auto it = lines_.find(&o);
+        return it == lines_.end() ? 0 : it->second;
+    }
+
+    // Same-named siblings are fine scene content; only a path that must pick one of them is not.
+    static std::string ambiguous(const std::string& path, int first, int second) {
+        return "'" + path + "' matches more than one object (lines " + std::to_string(first) + " and " +
+               std::to_string(second) + "); rename one of them so the path names one object";
+    }
+
     // A value of the object itself (active, tag, transform), read straight into place.
     template <class T>
     bool readOwn(const TypeDesc* desc, T& out, const json& v, const std::string& path, const char* member) {
-        std::string err = desc->read(&out, v, *this);
+        std::string err = outOfRange(desc, v);
+        if (err.empty()) err = desc->read(&out, v, *this);
         if (err.empty()) return true;
         problem(v, path + "." + member + ": " + err);
         return false;
@@ -268,6 +332,10 @@ private:
             problem(*nameIt, "the object name must be a string, got " + kindOf(*nameIt));
         else
             name = nameIt->get<std::string>();
+        // Paths separate names with '/', so such a name could never be referred to.
+        if (name.find('/') != std::string::npos)
+            problem(*nameIt, "the object name '" + name + "' holds a '/', which separates names in paths; " +
+                                 "rename it without one");
         std::string path = parentPath + "/" + name;
 
         for (auto it = entry.begin(); it != entry.end(); ++it)
@@ -303,7 +371,12 @@ private:
             glm::vec3 v{1.f};
             if (readOwn(detail::vec3Desc(), v, *it, path, "scale")) t.setLocalScale(v);
         }
-        if (byPath_.emplace(path, o).second) paths_.push_back(path);
+        const int line = doc_.lineOf(entry);
+        lines_[o] = line;
+        if (auto [it, added] = byPath_.emplace(path, o); added)
+            paths_.push_back(path);
+        else
+            sharedPaths_.try_emplace(path, std::make_pair(lines_[it->second], line));
 
         size_t index = pending_.size();
         pending_.push_back(PendingObject{o, parent == nullptr, active, {}});
@@ -418,7 +491,8 @@ private:
 
     template <class T>
     bool readLeaf(const TypeDesc* desc, T& out, const json& v, const Where& where) {
-        std::string err = desc->read(&out, v, *this);
+        std::string err = outOfRange(desc, v);
+        if (err.empty()) err = desc->read(&out, v, *this);
         if (err.empty()) return true;
         problem(v, where.text() + ": " + err);
         return false;
@@ -568,6 +642,8 @@ private:
         if (!o) return false;
         MethodArg arg;
         auto argAt = now.find("arg");
+        // An argument that could not be read was reported already; the binding stays inert.
+        if (argAt == now.end() && original.contains("arg")) return false;
         if (argAt != now.end()) detail::methodArgDesc()->read(&arg, *argAt, *this);
 
         const Registry& registry = Registry::global();
@@ -616,6 +692,9 @@ private:
     SceneLoadResult& result_;
     std::vector<PendingObject> pending_;
     std::unordered_map<std::string, SceneObject*> byPath_;
+    // Paths that more than one object of the file has: the lines of the first two.
+    std::unordered_map<std::string, std::pair<int, int>> sharedPaths_;
+    std::unordered_map<const SceneObject*, int> lines_;
     std::vector<std::string> paths_;
     SceneObject* current_ = nullptr;
 };
