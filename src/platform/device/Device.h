@@ -40,6 +40,9 @@ public:
     void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
     bool multiTouchEnabled() const { return multiTouch_; }
     void setOrientation(ScreenOrientation o) { orientation_ = o; }
+    // The system pointer's visibility (the window hides its cursor while this is false).
+    void setCursorVisible(bool on) { cursorVisible_ = on; }
+    bool cursorVisible() const { return cursorVisible_; }
     ScreenOrientation orientation() const { return orientation_; }
 
     // Which program opens URLs on the desktop, and the launcher used (tests replace it to
@@ -58,6 +61,7 @@ private:
     std::vector<std::string> opened_;
     bool neverSleep_ = false;
     bool multiTouch_ = true;
+    bool cursorVisible_ = true;
     ScreenOrientation orientation_ = ScreenOrientation::AutoRotation;
     Launcher launcher_;
     bool openForReal_ = false;

@@ -28,6 +28,8 @@ struct DrawCommand {
     glm::vec2 rectMax{0.f};
     bool flipX = false;
     bool flipY = false;
+    // Shifts the picture inside the rectangle, wrapping round (a material's texture offset).
+    glm::vec2 uvOffset{0.f};
     int sortingLayer = 0;
     int sortingOrder = 0;
     // Distance in front of the camera; farther draws first within equal sorting.

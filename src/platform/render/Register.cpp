@@ -65,6 +65,7 @@ void registerRenderComponents(Registry& registry) {
         .field("color", &SpriteRenderer::color)
         .field("sortingOrder", &SpriteRenderer::sortingOrder)
         .field("sortingLayerName", &SpriteRenderer::sortingLayerName)
+        .field("material", &SpriteRenderer::material)
         .field("drawMode", &SpriteRenderer::drawMode)
         .field("size", &SpriteRenderer::size)
         .field("flipX", &SpriteRenderer::flipX)
@@ -77,6 +78,7 @@ void registerRenderComponents(Registry& registry) {
         .field("color", &ToolkitSprite::color)
         .field("sortingOrder", &ToolkitSprite::sortingOrder)
         .field("sortingLayerName", &ToolkitSprite::sortingLayerName)
+        .field("material", &ToolkitSprite::material)
         .field("scale", &ToolkitSprite::scale)
         .method("SetSprite", &ToolkitSprite::SetSprite)
         .inspect("isVisible", [](const ToolkitSprite& r) { return nlohmann::json(r.isVisible()); });

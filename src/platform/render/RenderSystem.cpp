@@ -121,6 +121,7 @@ DrawList RenderSystem::buildDrawList() {
             cmd.sortingOrder = r->sortingOrder;
             cmd.distance = glm::dot(r->transform().position() - camPos, fwd);
             spriteCommand(*r, cmd);
+            cmd.uvOffset = r->mainTextureOffset();
             pass.commands.push_back(std::move(cmd));
         }
         list.passes.push_back(std::move(pass));

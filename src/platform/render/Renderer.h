@@ -3,9 +3,14 @@
 #include "platform/core/Object.h"
 #include "platform/render/Bounds.h"
 
+#include <glm/glm.hpp>
+
+#include <memory>
 #include <string>
 
 namespace platform {
+
+class Material;
 
 // Something drawn in the world. The render system tracks enabled renderers of active objects,
 // sends OnBecameVisible / OnBecameInvisible to every component of the object as the renderer
@@ -14,6 +19,14 @@ class Renderer : public Component {
 public:
     int sortingOrder = 0;
     std::string sortingLayerName = "Default";
+    // The name of the material shared with every renderer naming the same one; empty: a
+    // material of this renderer's own.
+    std::string material;
+
+    // The material this renderer draws with (made on first use).
+    Material& sharedMaterial();
+    // Its "_MainTex" offset, without making anything.
+    glm::vec2 mainTextureOffset() const;
 
     // World-space box around what is drawn.
     virtual Bounds bounds() const = 0;
@@ -27,6 +40,7 @@ public:
 private:
     friend class RenderSystem;
     bool visible_ = false;
+    std::shared_ptr<Material> material_;
 };
 
 }  // namespace platform

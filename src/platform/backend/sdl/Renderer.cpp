@@ -662,6 +662,26 @@ void FrameRenderer::drawShine(const DrawCommand& cmd, const Projector& proj, con
     SDL_SetTextureBlendMode(sil->texture, SDL_BLENDMODE_BLEND);
 }
 
+void FrameRenderer::drawWrapped(const DrawCommand& cmd, const Projector& proj, Tex* tex) {
+    // Texture point u shows at rectangle point u - offset, wrapped into [0, 1): the part from
+    // the offset to the end first, then the part before the offset after it.
+    glm::vec2 o = cmd.uvOffset - glm::floor(cmd.uvOffset);
+    glm::vec2 size = cmd.rectMax - cmd.rectMin;
+    const glm::vec2 lo[2] = {o, glm::vec2(0.f)};
+    const glm::vec2 hi[2] = {glm::vec2(1.f), o};
+    const glm::vec2 shift[2] = {-o, glm::vec2(1.f) - o};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) {
+            glm::vec2 a0(lo[i].x, lo[j].y), a1(hi[i].x, hi[j].y);
+            if (a1.x - a0.x <= 0.f || a1.y - a0.y <= 0.f) continue;
+            DrawCommand piece = cmd;
+            glm::vec2 d = glm::vec2(shift[i].x, shift[j].y) * size;
+            piece.rectMin += d;
+            piece.rectMax += d;
+            drawRegion(piece, proj, tex, cmd.sprite, a0, a1, cmd.color);
+        }
+}
+
 void FrameRenderer::drawCommand(const DrawCommand& cmd, const Projector& proj) {
     if (!cmd.source) return;
     if (dynamic_cast<const ParticleSystem*>(cmd.source)) {
@@ -672,7 +692,11 @@ void FrameRenderer::drawCommand(const DrawCommand& cmd, const Projector& proj) {
         case DrawKind::Sprite: {
             if (!cmd.sprite) return;
             Tex* tex = spriteTexture(cmd.sprite);
-            if (tex) drawRegion(cmd, proj, tex, cmd.sprite, {0, 0}, {1, 1}, cmd.color);
+            if (!tex) break;
+            if (cmd.uvOffset != glm::vec2(0.f))
+                drawWrapped(cmd, proj, tex);
+            else
+                drawRegion(cmd, proj, tex, cmd.sprite, {0, 0}, {1, 1}, cmd.color);
             break;
         }
         case DrawKind::Line:

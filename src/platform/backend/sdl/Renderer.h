@@ -108,6 +108,8 @@ private:
 
     // A part of a command's rectangle in normalised local coordinates (0..1, y up) with the
     // texture's matching part; fast copies when it stays axis-aligned.
+    // The picture shifted by cmd.uvOffset and wrapped round: up to four pieces.
+    void drawWrapped(const DrawCommand& cmd, const Projector& proj, Tex* tex);
     void drawRegion(const DrawCommand& cmd, const Projector& proj, Tex* tex, const std::shared_ptr<Sprite>& sprite,
                     glm::vec2 a0, glm::vec2 a1, Color color);
     void drawPolygon(const std::vector<glm::vec2>& px, const std::vector<glm::vec2>& uv, Tex* tex, Color color);
