@@ -3,8 +3,10 @@
 #include "app/LoadScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenu.h"
+#include "app/Scene2.h"
 #include "app/ScreenFader.h"
 #include "app/SplashScreen.h"
+#include "app/SwitchScene.h"
 #include "app/TweenHelperBase.h"
 #include "app/TweenMoveHelper.h"
 #include "app/TweenRotateHelper.h"
@@ -13,8 +15,32 @@
 #include "economy/CoinSystem.h"
 #include "economy/RewardedVideoScript.h"
 #include "platform/registry/schema/Schema.h"
+#include "presentation/ArrowEffect.h"
+#include "presentation/BlinkEffect.h"
+#include "presentation/ButtonEffect.h"
 #include "presentation/CollisionScript.h"
+#include "presentation/CustumSpriteAnimation.h"
+#include "presentation/DownArrowEffect.h"
 #include "presentation/Drag.h"
+#include "presentation/DragRotation.h"
+#include "presentation/EatScript.h"
+#include "presentation/Eating.h"
+#include "presentation/ExpressionCol.h"
+#include "presentation/Eye.h"
+#include "presentation/FinalScene.h"
+#include "presentation/ImageFadeInOut.h"
+#include "presentation/ImageFadeOut.h"
+#include "presentation/LeftArrowEffect.h"
+#include "presentation/LoopRotate.h"
+#include "presentation/MoveLeft.h"
+#include "presentation/Obj_Movement.h"
+#include "presentation/Rotation.h"
+#include "presentation/ScaleBtnEffect.h"
+#include "presentation/ScrollScript.h"
+#include "presentation/TimeHandler.h"
+#include "presentation/TweenShortcuts.h"
+#include "presentation/bgScrollling.h"
+#include "presentation/meshDrag.h"
 #include "services/MobAdsNetwork.h"
 #include "services/CustumAnalytics.h"
 #include "services/PrivacyPolicy.h"
@@ -39,4 +65,30 @@ void registerGameComponents(platform::Registry& registry) {
     ReportEvents::Register(registry);
     Drag::Register(registry);
     CollisionScript::Register(registry);
+    Scene2::Register(registry);
+    SwitchScene::Register(registry);
+    ArrowEffect::Register(registry);
+    BlinkEffect::Register(registry);
+    ButtonEffect::Register(registry);
+    CustumSpriteAnimation::Register(registry);
+    DownArrowEffect::Register(registry);
+    DragRotation::Register(registry);
+    EatScript::Register(registry);
+    Eating::Register(registry);
+    ExpressionCol::Register(registry);
+    Eye::Register(registry);
+    FinalScene::Register(registry);
+    ImageFadeInOut::Register(registry);
+    ImageFadeOut::Register(registry);
+    LeftArrowEffect::Register(registry);
+    LoopRotate::Register(registry);
+    MoveLeft::Register(registry);
+    Obj_Movement::Register(registry);
+    Rotation::Register(registry);
+    ScaleBtnEffect::Register(registry);
+    ScrollScript::Register(registry);
+    TimeHandler::Register(registry);
+    TweenShortcuts::Register(registry);
+    bgScrollling::Register(registry);
+    meshDrag::Register(registry);
 }
