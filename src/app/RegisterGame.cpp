@@ -14,6 +14,7 @@
 #include "audio/SoundManager_Own.h"
 #include "economy/CoinSystem.h"
 #include "economy/RewardedVideoScript.h"
+#include "economy/UnlockingItems.h"
 #include "platform/registry/schema/Schema.h"
 #include "presentation/ArrowEffect.h"
 #include "presentation/BlinkEffect.h"
@@ -61,6 +62,7 @@ void registerGameComponents(platform::Registry& registry) {
     SoundManager_Own::Register(registry);
     CoinSystem::Register(registry);
     RewardedVideoScript::Register(registry);
+    UnlockingItems::Register(registry);
     CustumAnalytics::Register(registry);
     ReportEvents::Register(registry);
     Drag::Register(registry);

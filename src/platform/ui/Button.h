@@ -39,6 +39,7 @@ public:
     int addListener(std::function<void()> fn) { return listeners_.addListener(std::move(fn)); }
     void removeListener(int id) { listeners_.removeListener(id); }
     void removeAllListeners() { listeners_.removeAllListeners(); }
+    int listenerCount() const { return listeners_.listenerCount(); }
 
     // Interactable, enabled and on an active object.
     bool isInteractable() const { return interactable && isActiveAndEnabled(); }

@@ -460,8 +460,20 @@ private:
                 std::string err = field->type->read(field->address(pc.component), value, *this);
                 if (!err.empty()) problem(it.value(), where.text() + ": " + err);
             }
+            validate(pc, pending.object->path());
         }
         current_ = nullptr;
+    }
+
+    void validate(const PendingComponent& pc, const std::string& path) {
+        std::vector<ContentProblem> found;
+        for (const Schema* s : pc.schema->chain())
+            for (auto& rule : s->validators) rule(*pc.component, found);
+        for (auto& f : found) {
+            auto at = f.field.empty() ? pc.entry->end() : pc.entry->find(f.field);
+            const json& where = at == pc.entry->end() ? *pc.entry : at.value();
+            problem(where, path + ": " + pc.schema->name + (f.field.empty() ? "" : "." + f.field) + ": " + f.message);
+        }
     }
 
     // Where a value sits ("/A: Probe.route[1].marker"), spelt out only for a problem.

@@ -89,8 +89,18 @@ struct InspectInfo {
     std::function<nlohmann::json(const Component* self)> read;  // self null for statics
 };
 
+// What a component's own content rule found wrong with the values a scene gave it: the field
+// at fault (empty for the component as a whole) and what to do instead.
+struct ContentProblem {
+    std::string field;
+    std::string message;
+};
+
 class Schema {
 public:
+    // Rules on a component's scene values beyond their types, run once its fields are set.
+    using Validator = std::function<void(const Component& self, std::vector<ContentProblem>& out)>;
+
     std::string name;
     std::type_index type = std::type_index(typeid(void));
     std::string baseName;
@@ -98,6 +108,7 @@ public:
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<InspectInfo> inspect;
+    std::vector<Validator> validators;
 
     const FieldInfo* findField(std::string_view n) const;
     const MethodInfo* findMethod(std::string_view n) const;
@@ -451,6 +462,14 @@ public:
     // Run before every run (each Engine), for statics that statik() cannot hold (handles).
     ComponentBuilder& onReset(std::function<void()> fn) {
         if (fresh_) registry_.onReset(std::move(fn));
+        return *this;
+    }
+    // A content rule that scene loading and `check` report, at the field's line.
+    ComponentBuilder& validate(std::function<void(const T&, std::vector<ContentProblem>&)> rule) {
+        if (!fresh_) return *this;
+        schema_.validators.push_back([rule](const Component& self, std::vector<ContentProblem>& out) {
+            rule(static_cast<const T&>(self), out);
+        });
         return *this;
     }
     template <class B>
