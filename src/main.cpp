@@ -12,6 +12,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <regex>
 
@@ -64,6 +66,29 @@ int play(const hl::GameOptions& options, const hl::Script& script, const std::st
                   << " frame(s)\n";
     return 0;
 }
+
+// A data directory of its own for one headless run, removed when the run ends, so scripted
+// play never touches a child's progress.
+class TemporaryDataDir {
+public:
+    bool create(std::string& error) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lessonhop-run-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            error = "cannot create a temporary data directory in " + std::filesystem::temp_directory_path().string();
+            return false;
+        }
+        path_ = pattern;
+        return true;
+    }
+    ~TemporaryDataDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 }  // namespace
 
@@ -122,6 +147,9 @@ int main(int argc, char** argv) {
             "WxH"));
     app.add_flag("--fullscreen", fullscreen, "Play full screen");
     app.add_option("--screenshot", screenshot, "Headless: save the last frame as a PNG")->type_name("FILE");
+    int64_t quitAfterFrames = -1;
+    app.add_option("--quit-after-frames", quitAfterFrames, "Window: quit after this many frames (for measuring)")
+        ->check(CLI::PositiveNumber);
     app.require_subcommand(0, 1);
 
     std::vector<std::string> checkFiles;
@@ -155,6 +183,7 @@ int main(int argc, char** argv) {
     platform::sdl::WindowOptions windowOptions;
     if (!window.empty()) platform::sdl::parseWindowSize(window, windowOptions.width, windowOptions.height);
     windowOptions.fullscreen = fullscreen;
+    windowOptions.quitAfterFrames = quitAfterFrames;
     platform::sdl::setWindowOptions(windowOptions);
 #endif
 
@@ -168,12 +197,26 @@ int main(int argc, char** argv) {
                 std::cerr << "lessonhop: " << error << "\n";
                 return kSetupFailed;
             }
+            if (!transcript.empty() && !engine->transcript().openFile(transcript)) {
+                std::cerr << "lessonhop: cannot write the transcript to " << transcript << "\n";
+                return kSetupFailed;
+            }
             return window(*engine, options);
         }
         std::cerr << (hl::windowFrontEnd() ? "lessonhop: no display (DISPLAY or WAYLAND_DISPLAY) to open a window on.\n"
                                            : "lessonhop: this build has no window front end yet.\n")
                   << "Play headless instead:  lessonhop --headless [--script FILE] [--transcript FILE|-]\n"
                   << "Playing the default scenario now; its transcript follows.\n";
+    }
+
+    TemporaryDataDir temporary;
+    if (!noSave && app.count("--data-dir") == 0) {
+        std::string error;
+        if (!temporary.create(error)) {
+            std::cerr << "lessonhop: " << error << "\n";
+            return kSetupFailed;
+        }
+        options.engine.dataDir = temporary.path();
     }
 
     std::optional<hl::Script> script;
@@ -183,9 +226,6 @@ int main(int argc, char** argv) {
         script = hl::Script::load(scriptPath, parseError);
     } else if (frames >= 0) {
         script = hl::Script::parse("frames " + std::to_string(frames) + "\n", "(--frames)", parseError);
-    } else if (!screenshot.empty()) {
-        // A second of the first scene, so its opening tweens have moved.
-        script = hl::Script::parse("wait 1\n", "(--screenshot)", parseError);
     } else {
         std::string file;
         std::string text = hl::defaultScenario(contentDir, file);

@@ -12,16 +12,34 @@
 
 #include <SDL_ttf.h>
 
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "platform/device/Device.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <regex>
+#include <thread>
 
 namespace platform::sdl {
 
 namespace {
 
 WindowOptions g_window;
+// Longest wait for the display to answer before giving up with a message.
+constexpr int kDisplayWaitMs = 3000;
 FrameHook g_frameHook;
 
 // The offscreen target of screenshots, kept between shots of one engine so sprites are
@@ -143,33 +161,201 @@ bool saveScreenshot(Engine& engine, const std::string& file, std::string& error)
     return writePng(file, px, error);
 }
 
+SDL_Rect placeWindow(int width, int height, const SDL_Rect& usable) {
+    int w = usable.w > 0 ? std::min(width, usable.w) : width;
+    int h = usable.h > 0 ? std::min(height, usable.h) : height;
+    return SDL_Rect{usable.x + (usable.w - w) / 2, usable.y + (usable.h - h) / 2, w, h};
+}
+
+bool isSoftwareGl(const std::string& glRenderer) {
+    static const std::regex soft("llvmpipe|softpipe|swrast|software rasterizer", std::regex::icase);
+    return std::regex_search(glRenderer, soft);
+}
+
+bool displayAnswers(const std::string& display, int timeoutMs) {
+    static const std::regex form(R"(^([^:]*):([0-9]+)(\.[0-9]+)?$)");
+    std::smatch m;
+    if (!std::regex_match(display, m, form)) return false;
+    std::string host = m[1].str();
+    int number = std::stoi(m[2].str());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto left = [&] {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return int(std::max<int64_t>(0, ms.count()));
+    };
+    // Waits for the socket to become ready for `events`; false on time-out or error.
+    auto ready = [&](int fd, short events) {
+        pollfd p{fd, events, 0};
+        int r;
+        while ((r = poll(&p, 1, left())) < 0 && errno == EINTR) {
+        }
+        return r == 1 && !(p.revents & (POLLERR | POLLNVAL)) && (p.revents & (events | POLLHUP));
+    };
+    auto connected = [&](int fd, const sockaddr* addr, socklen_t len) {
+        if (connect(fd, addr, len) == 0) return true;
+        if (errno != EINPROGRESS) return false;
+        int err = 0;
+        socklen_t el = sizeof err;
+        return ready(fd, POLLOUT) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &el) == 0 && err == 0;
+    };
+    int fd = -1;
+    if (host.empty() || host == "unix") {
+        std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+        // The abstract name first, as the X library tries it, then the file.
+        for (bool abstract : {true, false}) {
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            std::memcpy(addr.sun_path + (abstract ? 1 : 0), path.data(), path.size());
+            socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + path.size() + (abstract ? 1 : 0));
+            fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd >= 0 && connected(fd, reinterpret_cast<sockaddr*>(&addr), len)) break;
+            if (fd >= 0) close(fd);
+            fd = -1;
+        }
+    } else {
+        addrinfo hints{};
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* list = nullptr;
+        if (getaddrinfo(host.c_str(), std::to_string(6000 + number).c_str(), &hints, &list) != 0) return false;
+        for (addrinfo* a = list; a && fd < 0; a = a->ai_next) {
+            fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+            if (fd >= 0 && !connected(fd, a->ai_addr, a->ai_addrlen)) {
+                close(fd);
+                fd = -1;
+            }
+        }
+        freeaddrinfo(list);
+    }
+    if (fd < 0) return false;
+    // The connection set-up of protocol 11.0 without authorisation: any reply (accepted,
+    // refused or asking to authenticate) shows that a server is there and answering.
+    const unsigned char setup[12] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    bool answered = send(fd, setup, sizeof setup, MSG_NOSIGNAL) == ssize_t(sizeof setup) && ready(fd, POLLIN);
+    if (answered) {
+        unsigned char byte = 0;
+        answered = recv(fd, &byte, 1, 0) == 1;
+    }
+    close(fd);
+    return answered;
+}
+
+namespace {
+
+// The GL renderer string of an OpenGL SDL renderer (its context is current); empty otherwise.
+std::string glRendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string(info.name).rfind("opengl", 0) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// A GL that is only a software rasteriser costs several times what SDL's own software
+// renderer does for the same frame, so that one is preferred unless a driver was asked for.
+SDL_Renderer* makeRenderer(SDL_Window* window) {
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    SDL_Renderer* renderer = nullptr;
+    if (!asked || !*asked) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (renderer && isSoftwareGl(glRendererName(renderer))) {
+            SDL_DestroyRenderer(renderer);
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        }
+    } else {
+        renderer = SDL_CreateRenderer(window, -1, 0);
+    }
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return renderer;
+}
+
+// Pages open in the desktop's browser through xdg-open, off the frame loop; when the opener
+// is missing or fails, the window says so for a few seconds.
+struct PageOpener {
+    std::shared_ptr<std::atomic<int>> failures = std::make_shared<std::atomic<int>>(0);
+    int seen = 0;
+    double noticeUntil = 0.0;
+
+    void install(Device& device) {
+        device.setOpenForReal(true);
+        device.setLauncher([failures = failures](const std::vector<std::string>& argv) {
+            std::thread([argv, failures] {
+                if (spawnAndWait(argv) != 0) failures->fetch_add(1);
+            }).detach();
+            return true;
+        });
+    }
+    // Whether the notice shows at `now` (real seconds).
+    bool noticeShowing(double now) {
+        int f = failures->load();
+        if (f != seen) {
+            seen = f;
+            noticeUntil = now + 3.0;
+        }
+        return now < noticeUntil;
+    }
+};
+
+bool fullScreenAdShowing(ads::AdsSimulator& ads) {
+    std::optional<ads::ShowingAd> s = ads.showing();
+    return s && s->format != ads::AdFormat::Banner && s->format != ads::AdFormat::Native;
+}
+
+}  // namespace
+
 int runWindow(Engine& engine, const headless::GameOptions&) {
+    // The player sees why no window opened, not only the log.
+    auto fail = [](const std::string& text) {
+        Log::error(text);
+        std::fprintf(stderr, "lessonhop: %s\n", text.c_str());
+    };
     // Touches come as finger events; their copies as mouse events would press twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    bool x11Only = display && *display && !(wayland && *wayland) && !(driver && *driver);
+    if (x11Only && !displayAnswers(display, kDisplayWaitMs)) {
+        fail(std::string("sdl: the display ") + display + " does not answer (is its X server running?); " +
+             "no window can open. Play without one: lessonhop --headless");
+        return 2;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        Log::error(std::string("sdl: cannot start the video: ") + SDL_GetError());
+        fail(std::string("sdl: cannot start the video: ") + SDL_GetError());
+        return 2;
+    }
+    // Without a display SDL may pick a driver that draws nowhere; a player would see nothing.
+    std::string chosen = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!(driver && *driver) && (chosen == "offscreen" || chosen == "dummy" || chosen == "evdev")) {
+        fail("sdl: no display answered (SDL offers only its '" + chosen + "' video driver); " +
+             "no window can open. Play without one: lessonhop --headless");
+        SDL_Quit();
         return 2;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (g_window.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window* window = SDL_CreateWindow("LessonHop", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, g_window.width,
-                                          g_window.height, flags);
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 0, 0};
+    SDL_Rect place = placeWindow(g_window.width, g_window.height, usable);
+    if (usable.w <= 0) place.x = place.y = int(SDL_WINDOWPOS_CENTERED);
+    SDL_Window* window = SDL_CreateWindow("LessonHop", place.x, place.y, place.w, place.h, flags);
     if (!window) {
-        Log::error(std::string("sdl: cannot open a window: ") + SDL_GetError());
+        fail(std::string("sdl: cannot open a window: ") + SDL_GetError());
         SDL_Quit();
         return 2;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = makeRenderer(window);
     if (!renderer) {
-        Log::error(std::string("sdl: cannot draw in the window: ") + SDL_GetError());
+        fail(std::string("sdl: cannot draw in the window: ") + SDL_GetError());
         SDL_DestroyWindow(window);
         SDL_Quit();
         return 2;
     }
-    SDL_Rect vp{0, 0, g_window.width, g_window.height};
+    SDL_Rect vp{0, 0, place.w, place.h};
     auto layout = [&] {
         int ow = 0, oh = 0;
         SDL_GetRendererOutputSize(renderer, &ow, &oh);
@@ -190,8 +376,11 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
         frames->warmUp();
         SDL_InitSubSystem(SDL_INIT_AUDIO);
         AudioOut audio(engine);
+        auto& adsSim = engine.get<ads::AdsSimulator>();
         // The viewer closes full-screen ads with the close control.
-        engine.get<ads::AdsSimulator>().setAutoClose(false);
+        adsSim.setAutoClose(false);
+        PageOpener pages;
+        pages.install(engine.get<Device>());
         headless::startGame(engine);
 
         auto& input = engine.get<Input>();
@@ -202,6 +391,7 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
         const double freq = double(SDL_GetPerformanceFrequency());
         int64_t frameNo = 0;
         bool quitAsked = false;
+        bool paused = false;
         // Without vsync (a software renderer, a virtual display) frames are paced to the
         // display's refresh rate instead, so the loop does not spin.
         SDL_RendererInfo info{};
@@ -222,17 +412,29 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
             auto inside = [&](const SDL_FRect& r) {
                 return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
             };
-            if (frames->adShowing()) {
-                if (inside(frames->adCloseRect())) engine.get<ads::AdsSimulator>().closeShowing();
+            if (fullScreenAdShowing(adsSim)) {
+                if (frames->adShowing() && inside(frames->adCloseRect())) adsSim.closeShowing();
                 // A full-screen ad takes every press while it shows.
                 return true;
             }
             for (const auto& [rect, unit] : frames->bannerRects())
                 if (inside(rect)) {
-                    engine.get<ads::AdsSimulator>().tapBanner(unit);
+                    adsSim.tapBanner(unit);
                     return true;
                 }
             return false;
+        };
+        // As on a phone, a full-screen ad puts the game in the background: no game frames run
+        // and its sounds hold until the ad closes.
+        auto setPaused = [&](bool on) {
+            if (on == paused) return;
+            paused = on;
+            if (on) {
+                mouseDown = false;
+                fingers.clear();
+            }
+            enterBackground(engine, on);
+            if (audio.ready()) on ? Mix_Pause(-1) : Mix_Resume(-1);
         };
         while (!engine.stopped()) {
             SDL_Event e;
@@ -246,20 +448,25 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
                         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                             if (auto* analytics = engine.find<Analytics>()) analytics->flush();
                         }
-                        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground(engine, true);
-                        if (e.window.event == SDL_WINDOWEVENT_RESTORED) enterBackground(engine, false);
+                        if (!paused && e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground(engine, true);
+                        if (!paused && e.window.event == SDL_WINDOWEVENT_RESTORED) enterBackground(engine, false);
                         break;
                     case SDL_APP_WILLENTERBACKGROUND:
-                        enterBackground(engine, true);
+                        if (!paused) enterBackground(engine, true);
                         break;
                     case SDL_APP_DIDENTERFOREGROUND:
-                        enterBackground(engine, false);
+                        if (!paused) enterBackground(engine, false);
                         break;
                     case SDL_APP_TERMINATING:
                         askQuit();
                         break;
                     case SDL_KEYDOWN:
-                        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+                        if (e.key.repeat || (e.key.keysym.sym != SDLK_ESCAPE && e.key.keysym.sym != SDLK_AC_BACK))
+                            break;
+                        // The back key closes a full-screen ad, as a phone's does; the game never sees it.
+                        if (fullScreenAdShowing(adsSim))
+                            adsSim.closeShowing();
+                        else
                             input.pressBack();
                         break;
                     case SDL_MOUSEBUTTONDOWN:
@@ -309,12 +516,23 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
             // A stall (a dragged window, a debugger) counts as one long frame, not a jump.
             double dt = std::clamp(double(now - last) / freq, 0.0, 0.25);
             last = now;
-            engine.step(dt);
-            if (engine.stopped()) break;
-            audio.update();
+            setPaused(fullScreenAdShowing(adsSim));
+            if (paused) {
+                if (quitAsked) break;
+                // Only the ad's own clock runs: its reward and close arrive, and the game
+                // handles them when it resumes.
+                engine.time().realtimeSinceStartup += dt;
+                adsSim.beginFrame();
+            } else {
+                engine.step(dt);
+                if (engine.stopped()) break;
+                audio.update();
+            }
             frames->draw(vp);
+            if (pages.noticeShowing(engine.time().realtimeSinceStartup)) frames->drawNotice(vp, kCouldNotOpenPage);
             ++frameNo;
-            if (g_frameHook && !g_frameHook(engine, WindowFrame{frameNo, window, renderer, vp})) askQuit();
+            if (g_frameHook && !g_frameHook(engine, WindowFrame{frameNo, window, renderer, vp, paused})) askQuit();
+            if (g_window.quitAfterFrames > 0 && frameNo >= g_window.quitAfterFrames) askQuit();
             SDL_RenderPresent(renderer);
             if (pace > 0.0) {
                 double spent = double(SDL_GetPerformanceCounter() - last) / freq;

@@ -812,6 +812,15 @@ void FrameRenderer::drawAds(const SDL_Rect& vp) {
     label("X", adClose_.x + cs * 0.5f, adClose_.y + cs * 0.5f, int(cs * 0.6f), ink);
 }
 
+void FrameRenderer::drawNotice(const SDL_Rect& vp, const std::string& text) {
+    float u = float(vp.h) / 100.f;
+    SDL_FRect strip{float(vp.x) + float(vp.w) * 0.25f, float(vp.y) + 78 * u, float(vp.w) * 0.5f, 12 * u};
+    SDL_RenderSetClipRect(renderer_, &vp);
+    fillRect(strip, Color(0.1f, 0.12f, 0.2f, 0.9f));
+    label(text, strip.x + strip.w * 0.5f, strip.y + strip.h * 0.5f, int(5 * u), Color(1.f, 1.f, 1.f, 1.f));
+    SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
 void FrameRenderer::draw(const SDL_Rect& vp) {
     ++frame_;
     rasterisedThisFrame_ = 0;

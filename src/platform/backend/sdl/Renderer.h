@@ -68,6 +68,9 @@ public:
     // Banners drawn in the last frame (renderer pixels) with their ad units.
     const std::vector<std::pair<SDL_FRect, std::string>>& bannerRects() const { return banners_; }
 
+    // A short message in a dark strip near the bottom of the viewport, over everything drawn.
+    void drawNotice(const SDL_Rect& viewport, const std::string& text);
+
     // Rasterises every sprite of the catalogue now (start-up), so the first frames do not stall.
     void warmUp();
 
