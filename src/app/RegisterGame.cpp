@@ -19,6 +19,9 @@
 #include "presentation/ArrowEffect.h"
 #include "presentation/BlinkEffect.h"
 #include "presentation/ButtonEffect.h"
+#include "presentation/ActivationSound.h"
+#include "presentation/BackKeyControl.h"
+#include "presentation/ButtonSounds.h"
 #include "presentation/CollisionScript.h"
 #include "presentation/CustumSpriteAnimation.h"
 #include "presentation/DownArrowEffect.h"
@@ -42,6 +45,8 @@
 #include "presentation/TweenShortcuts.h"
 #include "presentation/bgScrollling.h"
 #include "presentation/meshDrag.h"
+#include "presentation/MusicToggle.h"
+#include "services/AdControls.h"
 #include "services/MobAdsNetwork.h"
 #include "services/CustumAnalytics.h"
 #include "services/PrivacyPolicy.h"
@@ -93,4 +98,9 @@ void registerGameComponents(platform::Registry& registry) {
     TweenShortcuts::Register(registry);
     bgScrollling::Register(registry);
     meshDrag::Register(registry);
+    ButtonSounds::Register(registry);
+    ActivationSound::Register(registry);
+    BackKeyControl::Register(registry);
+    MusicToggle::Register(registry);
+    AdControls::Register(registry);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/media/AudioSource.h"
 #include "platform/registry/schema/Schema.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/tween/Tween.h"
@@ -64,6 +65,7 @@ void CoinSystem::PlayAnimation(bool direction, int text) {
         endY = 0.f;
     }
     label->gameObject().setActive(true);
+    if (platform::AudioSource* out = coinAudio.get(); out && coinSound) out->PlayOneShot(coinSound);
     // A new change replaces the floating one, so the old completion cannot hide the new text.
     indicator_.kill();
     platform::Ref<platform::SceneObject> object(&label->gameObject());
@@ -83,6 +85,8 @@ void CoinSystem::Register(platform::Registry& registry) {
     registry.component<CoinSystem>("CoinSystem")
         .field("coinsText", &CoinSystem::coinsText)
         .field("custumAnimationText", &CoinSystem::custumAnimationText)
+        .field("coinSound", &CoinSystem::coinSound)
+        .field("coinAudio", &CoinSystem::coinAudio)
         .method("TestingPurchase", &CoinSystem::TestingPurchase)
         .method("Update_UI", &CoinSystem::Update_UI)
         .method("AddCoins", &CoinSystem::AddCoins)

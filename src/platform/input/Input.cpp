@@ -160,6 +160,23 @@ void Input::pressPrimary(glm::vec2 screen) {
     }
 }
 
+int Input::addPressObserver(PressObserver observer) {
+    int id = nextObserverId_++;
+    pressObservers_.emplace_back(id, std::move(observer));
+    return id;
+}
+
+void Input::pressButton(Button& button) {
+    // A copy: an observer may add or remove observers.
+    auto observers = pressObservers_;
+    for (auto& [id, fn] : observers) fn(button);
+    button.click();
+}
+
+void Input::removePressObserver(int id) {
+    std::erase_if(pressObservers_, [id](const auto& p) { return p.first == id; });
+}
+
 void Input::releasePrimary(glm::vec2 screen) {
     UiSystem& ui = engine().get<UiSystem>();
     if (uiPressed_) {
@@ -170,7 +187,7 @@ void Input::releasePrimary(glm::vec2 screen) {
         if (!pressed) return;
         Graphic* g = ui.raycast(screen);
         if (g && UiSystem::buttonFor(*g) == pressed && pressed->isInteractable()) {
-            pressed->click();
+            pressButton(*pressed);
             ui.invalidate();
         }
         return;

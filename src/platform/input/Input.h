@@ -5,6 +5,9 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
+#include <utility>
+
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -80,9 +83,21 @@ public:
     // What the primary pointer holds now: a UI target or a collider's object.
     SceneObject* pressedObject() const;
 
+    // Told of every button press that clicks a UI button, just before its bindings run (the
+    // button may load a scene). For feedback such as a click sound.
+    using PressObserver = std::function<void(Button&)>;
+    int addPressObserver(PressObserver observer);
+    void removePressObserver(int id);
+    // A press of `button` from elsewhere than the pointer (the back key): the observers are
+    // told, then the button clicks.
+    void pressButton(Button& button);
+
     void input() override;
 
 private:
+    std::vector<std::pair<int, PressObserver>> pressObservers_;
+    int nextObserverId_ = 1;
+
     struct Event {
         enum Kind { Down, Move, Up } kind;
         int finger;
