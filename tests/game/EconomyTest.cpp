@@ -186,12 +186,12 @@ TEST_F(EconomyTest, ButtonWandersInsideItsRectangleAndStaysOnADegenerateOne) {
         ASSERT_GE(p.x, offer->minX - 1.f);
         ASSERT_LE(p.x, offer->maxX + 1.f);
     }
-    offer->minX = offer->maxX = 500.f;
-    offer->minY = offer->maxY = 400.f;
+    offer->minX = offer->maxX = 6.f;
+    offer->minY = offer->maxY = 1.f;
     offer->GetNewPosition();
     seconds(20.0);
-    EXPECT_NEAR(offer->currentPosition.x, 500.f, 1e-3f);
-    EXPECT_NEAR(offer->currentPosition.y, 400.f, 1e-3f);
+    EXPECT_NEAR(offer->currentPosition.x, 6.f, 1e-3f);
+    EXPECT_NEAR(offer->currentPosition.y, 1.f, 1e-3f);
     offer->stop = true;
     glm::vec3 before = offer->videoAdButton->transform().position();
     offer->GetNewPosition();
