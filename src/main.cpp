@@ -98,10 +98,11 @@ int main(int argc, char** argv) {
 #endif
     CLI::App app{
         "LessonHop: a school day of lessons and mini games.\n"
-        "Plays in a window, or with --headless from a scenario script, writing a JSON-lines transcript."};
+        "Plays in a window, or with --headless from a scenario script, writing a JSON-lines transcript.\n"
+        "Scenario scripts: see README.md, section \"Scenario scripts\" (every line, selector and check)."};
     bool headless = false;
     bool noSave = false;
-    std::string scriptPath, transcript, dataDir, contentDir, network, screen;
+    std::string scriptPath, transcript, dataDir, contentDir, network, screen, clock;
     uint64_t seed = 1;
     double fps = 60.0;
     int64_t frames = -1;
@@ -129,6 +130,15 @@ int main(int argc, char** argv) {
                  "Keep preferences in memory: nothing is read from or written to the data directory");
     app.add_option("--network", network, "Internet reachability at start")
         ->check(CLI::IsMember({"wifi", "mobile", "none"}));
+    app.add_option("--clock", clock,
+                   "The device's wall clock at the first frame (headless default 2026-01-01T00:00:00Z)")
+        ->type_name("ISO-8601")
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                int64_t t = 0;
+                return hl::parseIsoTime(s, t) ? std::string() : "expected a time like 2026-01-01T00:00:00Z";
+            },
+            "ISO-8601"));
     app.add_option("--content", contentDir, "Folder holding scenes/ and assets/")
         ->type_name("DIR")
         ->default_str(hl::defaultContentDir(LH_SOURCE_DIR));
@@ -173,6 +183,10 @@ int main(int argc, char** argv) {
         size_t x = screen.find('x');
         options.engine.screenWidth = std::stoi(screen.substr(0, x));
         options.engine.screenHeight = std::stoi(screen.substr(x + 1));
+    }
+    if (!clock.empty()) {
+        int64_t t = 0;
+        if (hl::parseIsoTime(clock, t)) options.clock = t;
     }
     if (!network.empty()) {
         platform::Reachability r;

@@ -7,6 +7,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -223,7 +224,10 @@ void Transform::rotate(const glm::vec3& degrees) { setLocalRotation(localRotatio
 // ---- SceneObject -----------------------------------------------------------------------
 
 SceneObject::SceneObject(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), transform_(*this) {}
+    : engine_(engine), name_(std::move(name)), transform_(*this) {
+    static std::atomic<uint64_t> made{0};
+    serial_ = ++made;
+}
 
 SceneObject::~SceneObject() = default;
 

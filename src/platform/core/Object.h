@@ -138,6 +138,9 @@ public:
 
     // Marked by Destroy; swept at the end of the frame. A marked object gets no callbacks.
     bool isDestroying() const { return destroying_; }
+    // Rises with every object made in the process: a scene's file objects come before the
+    // copies made while it runs, in the order each was made.
+    uint64_t serial() const { return serial_; }
 
     template <class T, class... Args>
     T* addComponent(Args&&... args) {
@@ -218,6 +221,7 @@ private:
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
     size_t engineSlot_ = 0;
+    uint64_t serial_ = 0;
 };
 
 // A component of a scene object. Everything the engine calls is a virtual here; game

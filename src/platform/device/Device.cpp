@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -112,7 +114,20 @@ Device::Device(Engine& engine)
       // Headless runs must not depend on the machine's network; the runner sets it instead.
       reachability_(engine.config().headless ? Reachability::ReachableViaLocalAreaNetwork : detectReachability()),
       launcher_(spawnDetached),
-      openForReal_(!engine.config().headless) {}
+      openForReal_(!engine.config().headless),
+      systemClock_(!engine.config().headless) {}
+
+double Device::wallClock() const {
+    if (systemClock_) return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return clockBase_ + engine().time().realtimeSinceStartup;
+}
+
+int64_t Device::wallClockSeconds() const { return static_cast<int64_t>(std::floor(wallClock())); }
+
+void Device::setWallClock(int64_t unixSeconds) {
+    systemClock_ = false;
+    clockBase_ = static_cast<double>(unixSeconds) - engine().time().realtimeSinceStartup;
+}
 
 void Device::vibrate() {
     ++vibrations_;

@@ -35,6 +35,16 @@ public:
     // Ends the run at the end of the frame, with OnApplicationQuit first.
     void quit();
 
+    // The wall clock, in Unix seconds: every date the engine and game read comes from here.
+    // Headless it starts at a fixed instant and moves with the run's real time, so the same
+    // script gives the same dates; on the desktop it is the system clock until set.
+    double wallClock() const;
+    int64_t wallClockSeconds() const;
+    // From now on the wall clock reads `unixSeconds`, moving on with the run's real time.
+    void setWallClock(int64_t unixSeconds);
+    // 2026-01-01T00:00:00Z, where headless runs start.
+    static constexpr int64_t kHeadlessClockStart = 1767225600;
+
     void setNeverSleep(bool on) { neverSleep_ = on; }
     bool neverSleep() const { return neverSleep_; }
     void setMultiTouchEnabled(bool on) { multiTouch_ = on; }
@@ -65,6 +75,9 @@ private:
     ScreenOrientation orientation_ = ScreenOrientation::AutoRotation;
     Launcher launcher_;
     bool openForReal_ = false;
+    bool systemClock_ = false;
+    // The wall clock minus the run's real time since start-up.
+    double clockBase_ = static_cast<double>(kHeadlessClockStart);
 };
 
 // Starts argv[0] with argv through posix_spawnp (never a shell); true when it started.

@@ -80,6 +80,11 @@ public:
     std::optional<glm::vec2> screenPointOf(SceneObject& object);
     // The UI raycast target that a press at this pixel would reach; null when none.
     SceneObject* uiTargetAt(glm::vec2 screen);
+    // What a press at this pixel would reach: the UI target, else the collider's object.
+    SceneObject* touchTargetAt(glm::vec2 screen) {
+        SceneObject* ui = uiTargetAt(screen);
+        return ui ? ui : colliderTargetAt(screen);
+    }
     // What the primary pointer holds now: a UI target or a collider's object.
     SceneObject* pressedObject() const;
 

@@ -86,7 +86,28 @@ void registerMediaComponents(Registry& registry) {
         .field("controller", &Animator::controller)
         .field("speed", &Animator::speed)
         .field("unscaledTime", &Animator::unscaledTime)
-        .inspect("state", [](const Animator& a) { return a.currentStateName(); });
+        .action<std::string, bool>("SetBool", [](Animator& a, std::string n, bool v) { a.SetBool(n, v); })
+        .action<std::string, int>("SetInteger", [](Animator& a, std::string n, int v) { a.SetInteger(n, v); })
+        .action<std::string, float>("SetFloat", [](Animator& a, std::string n, float v) { a.SetFloat(n, v); })
+        .action<std::string>("SetTrigger", [](Animator& a, std::string n) { a.SetTrigger(n); })
+        .action<std::string>("Play", [](Animator& a, std::string n) { a.Play(n); })
+        .inspect("state", [](const Animator& a) { return a.currentStateName(); })
+        .inspect("normalizedTime", [](const Animator& a) { return a.normalizedTime(); })
+        // Every parameter by name: bools and triggers as true/false, ints as ints.
+        .inspect("parameters", [](const Animator& a) {
+            nlohmann::json out = nlohmann::json::object();
+            if (!a.controller) return out;
+            using Type = AnimatorController::Parameter::Type;
+            for (auto& p : a.controller->parameters) {
+                if (p.type == Type::Bool || p.type == Type::Trigger)
+                    out[p.name] = a.GetBool(p.name);
+                else if (p.type == Type::Int)
+                    out[p.name] = a.GetInteger(p.name);
+                else
+                    out[p.name] = a.GetFloat(p.name);
+            }
+            return out;
+        });
 }
 
 }  // namespace platform

@@ -58,6 +58,11 @@ void registerRenderComponents(Registry& registry) {
         .field("clearColor", &Camera::clearColor)
         .field("clearFlags", &Camera::clearFlags)
         .inspect("aspect", [](const Camera& c) { return nlohmann::json(c.aspect()); })
+        .inspect("position",
+                 [](const Camera& c) {
+                     glm::vec3 p = c.transform().position();
+                     return nlohmann::json::array({p.x, p.y, p.z});
+                 })
         .action("ResetAspect", [](Camera& c) { c.resetAspect(); });
 
     registry.component<SpriteRenderer>("SpriteRenderer")
@@ -70,6 +75,7 @@ void registerRenderComponents(Registry& registry) {
         .field("size", &SpriteRenderer::size)
         .field("flipX", &SpriteRenderer::flipX)
         .field("flipY", &SpriteRenderer::flipY)
+        .inspect("alpha", [](const SpriteRenderer& r) { return nlohmann::json(r.color.a); })
         .inspect("isVisible", [](const SpriteRenderer& r) { return nlohmann::json(r.isVisible()); });
 
     registry.component<ToolkitSprite>("ToolkitSprite")
@@ -81,6 +87,8 @@ void registerRenderComponents(Registry& registry) {
         .field("material", &ToolkitSprite::material)
         .field("scale", &ToolkitSprite::scale)
         .method("SetSprite", &ToolkitSprite::SetSprite)
+        .inspect("sprite", [](const ToolkitSprite& t) { return nlohmann::json(t.spriteName); })
+        .inspect("alpha", [](const ToolkitSprite& t) { return nlohmann::json(t.color.a); })
         .inspect("isVisible", [](const ToolkitSprite& r) { return nlohmann::json(r.isVisible()); });
 
     registry.component<ShinyEffect>("ShinyEffect")

@@ -17,7 +17,9 @@ namespace {
 template <class G>
 Registry::ComponentBuilder<G> graphic(Registry& r, const char* name) {
     auto b = r.component<G>(name);
-    b.field("color", &G::color).field("raycastTarget", &G::raycastTarget);
+    b.field("color", &G::color).field("raycastTarget", &G::raycastTarget).inspect("alpha", [](const G& g) {
+        return nlohmann::json(g.color.a);
+    });
     return b;
 }
 }  // namespace

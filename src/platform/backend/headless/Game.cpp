@@ -81,6 +81,7 @@ std::unique_ptr<Engine> makeEngine(const GameOptions& options, std::string& erro
     // First, so every line the set-up logs reaches the transcript.
     engine->get<LogRecorder>();
     if (options.network) engine->get<Device>().setReachability(*options.network);
+    if (options.clock) engine->get<Device>().setWallClock(*options.clock);
     if (!options.engine.contentDir.empty()) {
         // Assets load lazily from the catalogue's folder, on the first lookup of each kind.
         AssetCatalog::global().setContentDir(options.engine.contentDir);

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,9 @@ struct GameOptions {
     EngineConfig engine;  // data and content directories, seed, frame time, screen
     // Reachability before the first frame; unset keeps the device's own default.
     std::optional<Reachability> network;
+    // The device's wall clock at the first frame, in Unix seconds; unset: the device's own
+    // (a fixed instant headless, the system clock in a window).
+    std::optional<int64_t> clock;
 };
 
 // "none", "mobile" and "wifi", as the command line and scripts write them.

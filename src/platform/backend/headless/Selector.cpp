@@ -19,26 +19,38 @@ bool isIdentifier(std::string_view s) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
-// "[12]" -> 12; false when the text is not a bracketed whole number.
+// "[12]" -> 12, "[-1]" -> -1; false when the text is not a bracketed whole number.
 bool parseIndex(std::string_view s, int& out) {
     if (s.size() < 3 || s.front() != '[' || s.back() != ']') return false;
     std::string_view digits = s.substr(1, s.size() - 2);
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out);
-    return ec == std::errc() && end == digits.data() + digits.size() && out >= 0;
+    return ec == std::errc() && end == digits.data() + digits.size();
 }
 
-// Splits "base[3]" into "base" and 3; the index stays -1 without brackets.
-bool splitIndex(std::string_view s, std::string_view& head, int& index, std::string& error) {
+// Splits "base[3]" into "base" and 3; hasIndex stays false without brackets.
+bool splitIndex(std::string_view s, std::string_view& head, int& index, bool& hasIndex, std::string& error) {
     size_t open = s.find('[');
     head = s.substr(0, open);
-    index = -1;
+    index = 0;
+    hasIndex = false;
     if (open == std::string_view::npos) return true;
     if (!parseIndex(s.substr(open), index)) {
-        error = "'" + std::string(s.substr(open)) + "' is not an index like [0]";
+        error = "'" + std::string(s.substr(open)) + "' is not an index like [0] or [-1]";
         return false;
     }
+    hasIndex = true;
     return true;
 }
+
+// The element an index names among n, counting from the end when negative.
+bool pick(int index, size_t n, size_t& out) {
+    long long i = index < 0 ? static_cast<long long>(n) + index : index;
+    if (i < 0 || i >= static_cast<long long>(n)) return false;
+    out = static_cast<size_t>(i);
+    return true;
+}
+
+std::string indexText(int i) { return "[" + std::to_string(i) + "]"; }
 
 std::string lower(std::string_view s) {
     std::string out(s);
@@ -63,13 +75,7 @@ size_t editDistance(const std::string& a, const std::string& b) {
 
 bool usable(const SceneObject& o) { return !o.isDestroying(); }
 
-std::vector<SceneObject*> allObjects(Engine& engine) {
-    std::vector<SceneObject*> out;
-    engine.forEachObject([&](SceneObject& o) {
-        if (usable(o)) out.push_back(&o);
-    });
-    return out;
-}
+std::vector<SceneObject*> allObjects(Engine& engine) { return objectsInSceneOrder(engine); }
 
 // The first active candidate, else the first one.
 SceneObject* preferActive(const std::vector<SceneObject*>& candidates) {
@@ -93,12 +99,27 @@ std::string quoteList(const std::vector<std::string>& items, size_t max = 8) {
 
 Resolved fail(std::string error) { return Resolved{nullptr, std::move(error)}; }
 
-Resolved byName(Engine& engine, const std::string& name) {
+std::vector<SceneObject*> named(Engine& engine, const std::string& name) {
     std::vector<SceneObject*> found;
     for (SceneObject* o : allObjects(engine))
         if (o->name() == name) found.push_back(o);
-    if (SceneObject* o = preferActive(found)) return {o, {}};
+    return found;
+}
+
+Resolved byName(Engine& engine, const std::string& name) {
+    if (SceneObject* o = preferActive(named(engine, name))) return {o, {}};
     return fail("no object named '" + name + "'" + nearText(name, objectNames(engine)));
+}
+
+Resolved byNameAt(Engine& engine, const Selector& s) {
+    std::vector<SceneObject*> found = named(engine, s.name);
+    size_t i = 0;
+    if (pick(s.index, found.size(), i)) return {found[i], {}};
+    // An object may carry brackets in its own name.
+    if (SceneObject* o = preferActive(named(engine, s.text))) return {o, {}};
+    if (found.empty()) return fail("no object named '" + s.name + "'" + nearText(s.name, objectNames(engine)));
+    return fail(s.name + indexText(s.index) + ": only " + std::to_string(found.size()) + " object(s) are named '" +
+                s.name + "'");
 }
 
 Resolved byPathRoot(Engine& engine, const std::string& root) {
@@ -120,11 +141,11 @@ Resolved byTag(Engine& engine, const std::string& tag, int index) {
         tags.insert(o->tag());
         if (o->tag() == tag) found.push_back(o);
     }
-    size_t i = index < 0 ? 0 : static_cast<size_t>(index);
-    if (i < found.size()) return {found[i], {}};
+    size_t i = 0;
+    if (pick(index, found.size(), i)) return {found[i], {}};
     if (found.empty()) return fail("no object is tagged '" + tag + "'" + nearText(tag, {tags.begin(), tags.end()}));
-    return fail("#" + tag + "[" + std::to_string(i) + "]: only " + std::to_string(found.size()) +
-                " object(s) are tagged '" + tag + "'");
+    return fail("#" + tag + indexText(index) + ": only " + std::to_string(found.size()) + " object(s) are tagged '" +
+                tag + "'");
 }
 
 std::string unknownType(const std::string& type) {
@@ -133,7 +154,7 @@ std::string unknownType(const std::string& type) {
 
 bool typeKnown(const std::string& type) { return Registry::global().find(type) != nullptr; }
 
-Resolved byType(Engine& engine, const std::string& type) {
+std::vector<SceneObject*> carrying(Engine& engine, const std::string& type) {
     std::vector<SceneObject*> found;
     for (SceneObject* o : allObjects(engine))
         for (auto& c : o->components())
@@ -141,9 +162,21 @@ Resolved byType(Engine& engine, const std::string& type) {
                 found.push_back(o);
                 break;
             }
-    if (SceneObject* o = preferActive(found)) return {o, {}};
-    if (!typeKnown(type)) return fail(unknownType(type));
-    return fail("no object has a " + type);
+    return found;
+}
+
+Resolved byType(Engine& engine, const Selector& s) {
+    std::vector<SceneObject*> found = carrying(engine, s.name);
+    if (!s.hasIndex) {
+        if (SceneObject* o = preferActive(found)) return {o, {}};
+    } else {
+        size_t i = 0;
+        if (pick(s.index, found.size(), i)) return {found[i], {}};
+    }
+    if (!typeKnown(s.name)) return fail(unknownType(s.name));
+    if (found.empty()) return fail("no object has a " + s.name);
+    return fail("@" + s.name + indexText(s.index) + ": only " + std::to_string(found.size()) + " object(s) have a " +
+                s.name);
 }
 
 }  // namespace
@@ -225,54 +258,19 @@ Resolved byControl(Engine& engine, const std::string& type, const std::string& m
 }
 
 Resolved byField(Engine& engine, const Selector& s) {
-    Component* c = firstLive(engine, s.name);
-    if (!c) return fail(whyNoLive(engine, s.name));
-    const FieldInfo* field = Registry::global().field(*c, s.member);
-    if (!field) {
-        std::vector<std::string> names;
-        if (const Schema* schema = Registry::global().schemaOf(*c))
-            for (const Schema* k : schema->chain())
-                for (auto& f : k->fields) names.push_back(f.name);
-        return fail(s.name + " has no field '" + s.member + "'" + nearText(s.member, names));
-    }
-    std::string what = s.name + "." + s.member;
-    void* address = field->address(c);
-    auto target = [&](FieldKind kind, const void* ref) -> SceneObject* {
-        // Every Ref<T> is the same (index, generation) pair, whatever T is.
-        if (kind == FieldKind::ObjectRef) return static_cast<const Ref<SceneObject>*>(ref)->get();
-        Component* comp = static_cast<const Ref<Component>*>(ref)->get();
-        return comp ? &comp->gameObject() : nullptr;
-    };
-    FieldKind kind = field->type->kind;
-    if (kind == FieldKind::ObjectRef || kind == FieldKind::ComponentRef) {
-        if (s.index >= 0)
-            return fail(what + " is a single reference, not an array: drop [" + std::to_string(s.index) + "]");
-        SceneObject* o = target(kind, address);
-        if (!o) return fail(what + " refers to nothing (it is null or was destroyed)");
-        return {o, {}};
-    }
-    if (kind == FieldKind::Array && field->type->element &&
-        (field->type->element->kind == FieldKind::ObjectRef || field->type->element->kind == FieldKind::ComponentRef)) {
-        static_assert(sizeof(Ref<SceneObject>) == sizeof(Ref<Component>));
-        auto& list = *static_cast<const std::vector<Ref<Component>>*>(address);
-        if (s.index < 0)
-            return fail(what + " is an array of " + std::to_string(list.size()) + ": add an index like [0]");
-        if (static_cast<size_t>(s.index) >= list.size())
-            return fail(what + "[" + std::to_string(s.index) + "]: the array has " + std::to_string(list.size()) +
-                        " element(s)");
-        SceneObject* o = target(field->type->element->kind, &list[static_cast<size_t>(s.index)]);
-        if (!o) return fail(what + "[" + std::to_string(s.index) + "] refers to nothing (it is null or was destroyed)");
-        return {o, {}};
-    }
-    return fail(what + " is a " + field->type->name + ", not a reference to an object");
+    std::string error;
+    SceneObject* o = memberTarget(engine, nullptr, s.path, error);
+    return o ? Resolved{o, {}} : fail(error);
 }
 
 Resolved step(SceneObject* from, const Selector::Step& st) {
     Transform& t = from->transform();
     if (st.name.empty()) {
-        if (st.index < t.childCount()) return {&t.child(st.index)->gameObject(), {}};
-        return fail("'" + from->path() + "' has " + std::to_string(t.childCount()) + " child(ren), no [" +
-                    std::to_string(st.index) + "]");
+        size_t i = 0;
+        if (pick(st.index, static_cast<size_t>(t.childCount()), i))
+            return {&t.child(static_cast<int>(i))->gameObject(), {}};
+        return fail("'" + from->path() + "' has " + std::to_string(t.childCount()) + " child(ren), no " +
+                    indexText(st.index));
     }
     std::vector<SceneObject*> found;
     std::vector<std::string> names;
@@ -332,15 +330,17 @@ bool parseSelector(std::string_view text, Selector& out, std::string& error) {
             out.name = std::string(call.substr(0, dot));
             out.member = std::string(call.substr(dot + 1));
         } else if (base.front() == '@') {
-            if (!isIdentifier(base.substr(1))) {
+            std::string_view type;
+            if (!splitIndex(base.substr(1), type, out.index, out.hasIndex, error)) return false;
+            if (!isIdentifier(type)) {
                 error = "'" + std::string(base) + "' should be @Type, a component type name";
                 return false;
             }
             out.base = Selector::Base::Type;
-            out.name = std::string(base.substr(1));
+            out.name = std::string(type);
         } else if (base.front() == '#') {
             std::string_view tag;
-            if (!splitIndex(base.substr(1), tag, out.index, error)) return false;
+            if (!splitIndex(base.substr(1), tag, out.index, out.hasIndex, error)) return false;
             if (tag.empty()) {
                 error = "'" + std::string(base) + "' names no tag after '#'";
                 return false;
@@ -350,18 +350,21 @@ bool parseSelector(std::string_view text, Selector& out, std::string& error) {
         } else {
             out.base = Selector::Base::Name;
             out.name = std::string(base);
-            // Type.field and Type.field[i]; resolve() falls back to the name when Type is no type.
-            size_t dot = base.find('.');
-            if (dot != std::string_view::npos) {
+            // Type.field[i].sub...; resolve() falls back to the name when Type is no type.
+            std::string ignored;
+            if (base.find('.') != std::string_view::npos && parseMemberPath(base, out.path, ignored)) {
+                out.base = Selector::Base::Field;
+                out.name = out.path.type;
+                out.member = out.path.member;
+            } else if (base.back() == ']') {
+                // Name[i]; a name whose brackets hold no index stays a name.
                 std::string_view head;
-                int index = -1;
-                std::string ignored;
-                if (isIdentifier(base.substr(0, dot)) && splitIndex(base.substr(dot + 1), head, index, ignored) &&
-                    isIdentifier(head)) {
-                    out.base = Selector::Base::Field;
-                    out.name = std::string(base.substr(0, dot));
-                    out.member = std::string(head);
+                int index = 0;
+                bool has = false;
+                if (splitIndex(base, head, index, has, ignored) && has && !head.empty()) {
+                    out.name = std::string(head);
                     out.index = index;
+                    out.hasIndex = true;
                 }
             }
         }
@@ -378,7 +381,7 @@ bool parseSelector(std::string_view text, Selector& out, std::string& error) {
         Selector::Step st;
         if (seg.front() == '[') {
             if (!parseIndex(seg, st.index)) {
-                error = "'" + std::string(seg) + "' is not a child index like [0]";
+                error = "'" + std::string(seg) + "' is not a child index like [0] or [-1]";
                 return false;
             }
         } else {
@@ -393,7 +396,7 @@ Resolved resolve(Engine& engine, const Selector& s) {
     Resolved r;
     switch (s.base) {
         case Selector::Base::Name:
-            r = byName(engine, s.name);
+            r = s.hasIndex ? byNameAt(engine, s) : byName(engine, s.name);
             break;
         case Selector::Base::Path:
             r = byPathRoot(engine, s.name);
@@ -402,7 +405,7 @@ Resolved resolve(Engine& engine, const Selector& s) {
             r = byTag(engine, s.name, s.index);
             break;
         case Selector::Base::Type:
-            r = byType(engine, s.name);
+            r = byType(engine, s);
             break;
         case Selector::Base::Control:
             r = byControl(engine, s.name, s.member);
@@ -410,8 +413,7 @@ Resolved resolve(Engine& engine, const Selector& s) {
         case Selector::Base::Field: {
             // "Ball.Red" may be an object's name rather than a type and field.
             if (!typeKnown(s.name)) {
-                std::string whole = s.name + "." + s.member + (s.index >= 0 ? "[" + std::to_string(s.index) + "]" : "");
-                r = byName(engine, whole);
+                r = byName(engine, s.path.text);
                 if (!r.object) r.error += "; and no component type '" + s.name + "' either";
             } else {
                 r = byField(engine, s);
@@ -437,24 +439,96 @@ bool isOfType(const Component& c, std::string_view typeName) {
     return c.typeName() == typeName;
 }
 
-Component* firstLive(Engine& engine, std::string_view typeName) {
-    Component* found = nullptr;
+std::vector<SceneObject*> objectsInSceneOrder(Engine& engine) {
+    std::vector<SceneObject*> out;
+    std::vector<const Scene*> scenes;
+    std::vector<std::pair<size_t, uint64_t>> keys;
     engine.forEachObject([&](SceneObject& o) {
-        if (found || !o.activeInHierarchy() || o.isDestroying()) return;
-        for (auto& c : o.components())
-            if (!c->isDestroying() && isOfType(*c, typeName)) {
-                found = c.get();
-                return;
-            }
+        if (!usable(o)) return;
+        const Scene* scene = o.scene();
+        auto it = std::find(scenes.begin(), scenes.end(), scene);
+        if (it == scenes.end()) it = scenes.insert(scenes.end(), scene);
+        out.push_back(&o);
+        keys.emplace_back(static_cast<size_t>(it - scenes.begin()), o.serial());
     });
-    return found;
+    std::vector<size_t> order(out.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<SceneObject*> sorted;
+    sorted.reserve(out.size());
+    for (size_t i : order) sorted.push_back(out[i]);
+    return sorted;
+}
+
+Component* firstLive(Engine& engine, std::string_view typeName) {
+    for (SceneObject* o : objectsInSceneOrder(engine)) {
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components())
+            if (!c->isDestroying() && isOfType(*c, typeName)) return c.get();
+    }
+    return nullptr;
+}
+
+std::vector<SceneObject*> resolveAll(Engine& engine, const Selector& s, std::string& error) {
+    std::vector<SceneObject*> bases;
+    bool single = s.hasIndex || s.base == Selector::Base::Path || s.base == Selector::Base::Field;
+    if (single) {
+        Resolved r = resolve(engine, s);
+        if (r.object) return {r.object};
+        // A misspelt type is a mistake in the script, not an absence.
+        if (s.base == Selector::Base::Type && !typeKnown(s.name)) error = unknownType(s.name);
+        return {};
+    }
+    switch (s.base) {
+        case Selector::Base::Name:
+            bases = named(engine, s.name);
+            break;
+        case Selector::Base::Tag:
+            for (SceneObject* o : allObjects(engine))
+                if (o->tag() == s.name) bases.push_back(o);
+            break;
+        case Selector::Base::Type:
+            if (!typeKnown(s.name)) {
+                error = unknownType(s.name);
+                return {};
+            }
+            bases = carrying(engine, s.name);
+            break;
+        case Selector::Base::Control: {
+            // Every control bound to the call, not only the one a tap would choose.
+            for (SceneObject* o : allObjects(engine))
+                for (auto& c : o->components()) {
+                    if (c->isDestroying() || !isButton(*c)) continue;
+                    bool hit = false;
+                    for (auto& b : bindingsOf(engine, *c))
+                        hit = hit || (b.receiver && b.method == s.member && isOfType(*b.receiver, s.name));
+                    if (hit && std::find(bases.begin(), bases.end(), o) == bases.end()) bases.push_back(o);
+                }
+            break;
+        }
+        default:
+            break;
+    }
+    std::vector<SceneObject*> out;
+    for (SceneObject* o : bases) {
+        Resolved r{o, {}};
+        for (auto& st : s.steps) {
+            if (!r.object) break;
+            r = step(r.object, st);
+        }
+        if (r.object && std::find(out.begin(), out.end(), r.object) == out.end()) out.push_back(r.object);
+    }
+    return out;
 }
 
 std::vector<std::string> nearMatches(std::string_view word, const std::vector<std::string>& candidates) {
+    // Nothing is near a very long word, and measuring it would take long.
+    if (word.size() > 200) return {};
     std::string w = lower(word);
     size_t limit = std::max<size_t>(2, w.size() / 3);
     std::vector<std::pair<size_t, std::string>> scored;
     for (auto& c : candidates) {
+        if (c.size() > 1000) continue;
         std::string lc = lower(c);
         if (lc == w && c == word) continue;
         size_t d = editDistance(w, lc);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/backend/headless/Members.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,23 +16,32 @@ namespace platform::headless {
 
 // Names an object of the running scenes in a script line:
 //   Name             the object of that name (an active one before an inactive one)
+//   Name[i]          the i-th object of that name in scene order (-1: the last, the newest)
 //   /Root/Child      a path from a scene root
 //   #Tag[i]          the i-th object with that tag, in scene order (i defaults to 0)
-//   @Type            the object carrying that component
+//   @Type            the object carrying that component (an active one first); @Type[i] the
+//                    i-th in scene order
 //   control:T.M      the on-screen button whose click binding calls T.M
-//   Type.field[i]    what that field of the first live Type refers to ([i] for arrays)
-// and any of them followed by /NAME or /[i] steps down to a child.
+//   Type.field[i].sub.leaf   what that reference of the first live Type refers to, through
+//                    arrays and records
+// and any of them followed by /NAME or /[i] steps down to a child ([-1]: the last).
+//
+// Scene order: scenes in load order (objects kept across loads last); within a scene its
+// file's objects depth-first in file order, then the objects made while it runs in the order
+// they were made.
 struct Selector {
     enum class Base { Name, Path, Tag, Type, Control, Field };
     struct Step {
         std::string name;  // empty when stepping by index
-        int index = -1;
+        int index = 0;
     };
 
     Base base = Base::Name;
     std::string name;    // object name, path root, tag, type
-    std::string member;  // field or method of Control / Field
-    int index = -1;      // tag or array index; -1 when not written
+    std::string member;  // method of Control; field of Field
+    int index = 0;       // the [i] of a name, tag or type
+    bool hasIndex = false;
+    MemberPath path;  // Field: the reference to follow
     std::vector<Step> steps;
     std::string text;  // as written, for messages
 };
@@ -48,7 +59,13 @@ Resolved resolve(Engine& engine, const Selector& selector);
 // Helpers shared with the runner.
 // Whether c is of the registered type `typeName` or derives from it (by the schema chain).
 bool isOfType(const Component& c, std::string_view typeName);
-// The first component of that type on an active object, in scene order; null when none.
+// Every object of the loaded scenes not being destroyed, in scene order.
+std::vector<SceneObject*> objectsInSceneOrder(Engine& engine);
+// Every object the selector matches, in scene order (for `expect count` and `absent`); a
+// selector with an index or a path matches at most one.
+std::vector<SceneObject*> resolveAll(Engine& engine, const Selector& selector, std::string& error);
+// The first live component of a type: the first one, in scene order, that is not being
+// destroyed and whose object is active in the hierarchy. Null when none.
 Component* firstLive(Engine& engine, std::string_view typeName);
 // Why firstLive found nothing: an unknown type, none loaded, or only on inactive objects.
 std::string whyNoLive(Engine& engine, const std::string& typeName);

@@ -2,30 +2,9 @@
 
 namespace platform {
 
-ArgKind argKindOf(const MethodArg& arg) {
-    switch (arg.index()) {
-        case 1:
-            return ArgKind::Int;
-        case 2:
-            return ArgKind::Float;
-        case 3:
-            return ArgKind::Bool;
-        case 4:
-            return ArgKind::String;
-        default:
-            return ArgKind::None;
-    }
-}
-
-bool argFits(ArgKind expected, const MethodArg& given) {
-    ArgKind got = argKindOf(given);
-    if (expected == got) return true;
-    // A method without argument ignores one given (events send theirs to every listener).
-    if (expected == ArgKind::None) return true;
-    return expected == ArgKind::Float && got == ArgKind::Int;
-}
-
-bool invokeMethod(SceneObject& target, std::string_view method, const MethodArg& arg) {
+namespace {
+template <class Fits, class Call>
+bool firstFitting(SceneObject& target, std::string_view method, Fits fits, Call call) {
     if (target.isDestroying()) return false;
     const Registry& registry = Registry::global();
     // Index loop: the call may add components to the object.
@@ -34,15 +13,35 @@ bool invokeMethod(SceneObject& target, std::string_view method, const MethodArg&
         Component& c = *comps[i];
         if (c.isDestroying()) continue;
         const MethodInfo* m = registry.method(c, method);
-        if (m && argFits(m->arg, arg)) {
-            m->call(&c, arg);
+        if (m && fits(*m)) {
+            call(*m, c);
             return true;
         }
     }
     return false;
 }
+}  // namespace
 
-bool MethodBinding::invoke() const { return invoke(arg); }
+bool invokeMethod(SceneObject& target, std::string_view method, const MethodArg& arg) {
+    return firstFitting(
+        target, method, [&](const MethodInfo& m) { return m.params.size() <= 1 && argFits(m.arg(), arg); },
+        [&](const MethodInfo& m, Component& c) { m.call(&c, arg); });
+}
+
+bool invokeMethod(SceneObject& target, std::string_view method, const MethodArgs& args) {
+    return firstFitting(
+        target, method, [&](const MethodInfo& m) { return argsFit(m, args); },
+        [&](const MethodInfo& m, Component& c) { m.call(&c, args); });
+}
+
+bool MethodBinding::invoke() const {
+    if (!args.empty()) {
+        SceneObject* o = target.get();
+        if (!o || method.empty()) return false;
+        return invokeMethod(*o, method, args);
+    }
+    return invoke(arg);
+}
 
 bool MethodBinding::invoke(const MethodArg& argument) const {
     SceneObject* o = target.get();
@@ -54,7 +53,8 @@ void registerMethodBinding(Registry& registry) {
     registry.record<MethodBinding>("MethodBinding")
         .field("target", &MethodBinding::target)
         .field("method", &MethodBinding::method)
-        .field("arg", &MethodBinding::arg);
+        .field("arg", &MethodBinding::arg)
+        .field("args", &MethodBinding::args);
 }
 
 }  // namespace platform

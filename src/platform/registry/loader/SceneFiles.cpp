@@ -98,8 +98,9 @@ std::string kindOf(const json& v) {
     }
 }
 
-std::string argText(ArgKind kind) {
-    switch (kind) {
+std::string argText(const MethodInfo& m) {
+    if (m.params.size() > 1) return std::to_string(m.params.size()) + " arguments " + m.signature();
+    switch (m.arg()) {
         case ArgKind::None:
             return "no argument";
         case ArgKind::Int:
@@ -110,15 +111,22 @@ std::string argText(ArgKind kind) {
             return "a bool argument";
         case ArgKind::String:
             return "a string argument";
+        case ArgKind::Vector:
+            return "a vector argument";
     }
     return "no argument";
 }
 
 // A scene file states what it means: no argument for a method without one, a whole number
-// where an int goes.
-bool argMatches(ArgKind expected, const MethodArg& given) {
-    ArgKind got = argKindOf(given);
-    return expected == got || (expected == ArgKind::Float && got == ArgKind::Int);
+// where an int goes, a list of as many as the method takes.
+bool argsMatch(const MethodInfo& m, const MethodArgs& given) { return argsFit(m, given); }
+
+std::string givenText(const MethodArgs& given) {
+    if (given.empty()) return "none";
+    if (given.size() == 1) return argKindName(argKindOf(given[0])) + std::string(" ") + writeMethodArg(given[0]).dump();
+    std::string out = "(";
+    for (size_t i = 0; i < given.size(); ++i) out += (i ? ", " : "") + std::string(argKindName(argKindOf(given[i])));
+    return out + ") " + writeMethodArgs(given).dump();
 }
 
 // A number the field's type cannot hold as written: a float beyond what a float holds (it would
@@ -652,11 +660,28 @@ private:
         std::string err;
         SceneObject* o = resolveObject(target->get_ref<const std::string&>(), err);
         if (!o) return false;
-        MethodArg arg;
+        MethodArgs given;
         auto argAt = now.find("arg");
+        auto argsAt = now.find("args");
         // An argument that could not be read was reported already; the binding stays inert.
         if (argAt == now.end() && original.contains("arg")) return false;
-        if (argAt != now.end()) detail::methodArgDesc()->read(&arg, *argAt, *this);
+        if (argsAt == now.end() && original.contains("args")) return false;
+        if (argAt != now.end() && !argAt->is_null() && argsAt != now.end() && !argsAt->is_null()) {
+            problem(*original.find("args"),
+                    where.text() + ": the binding of '" + name + "' gives both \"arg\" and \"args\"; keep one");
+            return false;
+        }
+        if (argsAt != now.end() && argsAt->is_array()) {
+            for (auto& a : *argsAt) {
+                MethodArg one;
+                detail::methodArgDesc()->read(&one, a, *this);
+                given.push_back(std::move(one));
+            }
+        } else if (argAt != now.end()) {
+            MethodArg one;
+            detail::methodArgDesc()->read(&one, *argAt, *this);
+            if (one.index() != 0) given.push_back(std::move(one));
+        }
 
         const Registry& registry = Registry::global();
         const MethodInfo* named = nullptr;
@@ -666,15 +691,13 @@ private:
             if (!schema) continue;
             for (const Schema* s : schema->chain())
                 if (const MethodInfo* m = s->findMethod(name)) {
-                    if (argMatches(m->arg, arg)) return true;
+                    if (argsMatch(*m, given)) return true;
                     if (!named) named = m, namedOwner = schema->name;
                 }
         }
         if (named) {
-            std::string got =
-                arg.index() == 0 ? "none" : argKindName(argKindOf(arg)) + std::string(" ") + argAt->dump();
             problem(methodAt, where.text() + ": " + namedOwner + "." + name + " on " + o->path() + " takes " +
-                                  argText(named->arg) + ", got " + got);
+                                  argText(*named) + ", got " + givenText(given));
             return false;
         }
         std::vector<std::string> names, qualified;

@@ -21,8 +21,57 @@ const char* argKindName(ArgKind kind) {
             return "bool";
         case ArgKind::String:
             return "string";
+        case ArgKind::Vector:
+            return "vector";
     }
     return "none";
+}
+
+ArgKind argKindOf(const MethodArg& arg) {
+    switch (arg.index()) {
+        case 1:
+            return ArgKind::Int;
+        case 2:
+            return ArgKind::Float;
+        case 3:
+            return ArgKind::Bool;
+        case 4:
+            return ArgKind::String;
+        case 5:
+            return ArgKind::Vector;
+        default:
+            return ArgKind::None;
+    }
+}
+
+bool argFits(ArgKind expected, const MethodArg& given) {
+    ArgKind got = argKindOf(given);
+    if (expected == got) return true;
+    // A method without argument ignores one given (events send theirs to every listener).
+    if (expected == ArgKind::None) return true;
+    return expected == ArgKind::Float && got == ArgKind::Int;
+}
+
+bool argsFit(const MethodInfo& m, const MethodArgs& given) {
+    if (given.size() != m.params.size()) return false;
+    for (size_t i = 0; i < given.size(); ++i) {
+        ArgKind got = argKindOf(given[i]);
+        if (got != m.params[i] && !(m.params[i] == ArgKind::Float && got == ArgKind::Int)) return false;
+    }
+    return true;
+}
+
+void MethodInfo::call(Component* self, const MethodArg& a) const {
+    if (a.index() == 0)
+        invoke(self, {});
+    else
+        invoke(self, {a});
+}
+
+std::string MethodInfo::signature() const {
+    std::string out = "(";
+    for (size_t i = 0; i < params.size(); ++i) out += (i ? ", " : "") + std::string(argKindName(params[i]));
+    return out + ")";
 }
 
 std::string demangle(const char* mangled) {
@@ -151,7 +200,10 @@ const InspectInfo* Registry::inspect(const Component& c, std::string_view name) 
     if (!s) return nullptr;
     for (const Schema* k : s->chain())
         if (auto* i = k->findInspect(name)) return i;
-    return nullptr;
+    // Every component can be switched on and off, so every one shows whether it is.
+    static const InspectInfo enabled{
+        "enabled", false, [](const Component* self) { return nlohmann::json(self->enabled()); }, nullptr, nullptr};
+    return name == "enabled" ? &enabled : nullptr;
 }
 
 const InspectInfo* Registry::inspectStatic(std::string_view typeName, std::string_view member) const {
@@ -166,6 +218,13 @@ bool Registry::call(Component& c, std::string_view name, const MethodArg& arg) c
     const MethodInfo* m = method(c, name);
     if (!m) return false;
     m->call(&c, arg);
+    return true;
+}
+
+bool Registry::call(Component& c, std::string_view name, const MethodArgs& args) const {
+    const MethodInfo* m = method(c, name);
+    if (!m || !argsFit(*m, args)) return false;
+    m->invoke(&c, args);
     return true;
 }
 
@@ -200,9 +259,32 @@ std::string readMethodArg(const nlohmann::json& v, MethodArg& out) {
         out = v.get<float>();
     else if (v.is_string())
         out = v.get<std::string>();
+    else if (v.is_array() && (v.size() == 2 || v.size() == 3) &&
+             std::all_of(v.begin(), v.end(), [](const nlohmann::json& x) { return x.is_number(); }))
+        out = glm::vec3(v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.f);
     else
-        return detail::typeMismatch("an argument (a number, true/false, a string or null)", v);
+        return detail::typeMismatch("an argument (a number, true/false, a string, [x, y], [x, y, z] or null)", v);
     return {};
+}
+
+nlohmann::json writeMethodArg(const MethodArg& a) {
+    return std::visit(
+        [](const auto& x) -> nlohmann::json {
+            using X = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<X, std::monostate>)
+                return nullptr;
+            else if constexpr (std::is_same_v<X, glm::vec3>)
+                return nlohmann::json::array({x.x, x.y, x.z});
+            else
+                return x;
+        },
+        a);
+}
+
+nlohmann::json writeMethodArgs(const MethodArgs& args) {
+    nlohmann::json out = nlohmann::json::array();
+    for (auto& a : args) out.push_back(writeMethodArg(a));
+    return out;
 }
 
 namespace detail {
@@ -555,16 +637,7 @@ TypeDesc* makeRecordDesc(std::type_index type) {
 const TypeDesc* methodArgDesc() {
     static TypeDesc d = plainDesc<MethodArg>(
         FieldKind::Arg, "argument", [](MethodArg& out, const nlohmann::json& v) { return readMethodArg(v, out); },
-        [](const MethodArg& a) -> nlohmann::json {
-            return std::visit(
-                [](const auto& x) -> nlohmann::json {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(x)>, std::monostate>)
-                        return nullptr;
-                    else
-                        return x;
-                },
-                a);
-        });
+        [](const MethodArg& a) { return writeMethodArg(a); });
     return &d;
 }
 

@@ -15,15 +15,21 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
 namespace platform {
 
-// The argument of a bound method: none, or one int, float, bool or text.
-using MethodArg = std::variant<std::monostate, int, float, bool, std::string>;
-enum class ArgKind { None, Int, Float, Bool, String };
+// One argument of a bound method: none, an int, float, bool, text or vector. A vector is kept
+// as three floats; a method taking a Vector2 reads x and y.
+using MethodArg = std::variant<std::monostate, int, float, bool, std::string, glm::vec3>;
+// The arguments of one call, in order.
+using MethodArgs = std::vector<MethodArg>;
+enum class ArgKind { None, Int, Float, Bool, String, Vector };
 const char* argKindName(ArgKind kind);
+// A bound method takes at most this many arguments.
+inline constexpr size_t kMaxMethodArgs = 4;
 
 // What a loader offers while it reads field values.
 class FieldContext {
@@ -53,7 +59,7 @@ enum class FieldKind {
     Asset,
     Array,
     Record,
-    Arg  // a bound method's argument: none, or one int, float, bool or text
+    Arg  // a bound method's argument: none, or one int, float, bool, text or vector
 };
 
 // How one C++ type is read from a scene file, shown for inspection and copied by instantiate.
@@ -67,6 +73,9 @@ struct TypeDesc {
     std::function<void(void* dst, const void* src, const Remap& remap)> copy;
     // Enums, records and component references: the C++ type, to find its registration.
     std::type_index type = std::type_index(typeid(void));
+    // Arrays: how many elements, and the address of one (index below count).
+    std::function<size_t(const void* src)> count;
+    std::function<void*(void* src, size_t index)> at;
 };
 
 struct FieldInfo {
@@ -75,18 +84,33 @@ struct FieldInfo {
     std::function<void*(void* owner)> address;  // owner: the component or record
 };
 
+// A bindable operation. `params` lists its argument kinds in order (empty: it takes none).
 struct MethodInfo {
     std::string name;
-    ArgKind arg = ArgKind::None;
+    std::vector<ArgKind> params;
     bool isStatic = false;
-    std::function<void(Component* self, const MethodArg& arg)> call;
+    // Arguments missing from `args` arrive as their type's zero; callers check with argsFit.
+    std::function<void(Component* self, const MethodArgs& args)> invoke;
+
+    // The one argument's kind; None for a method without arguments or with several.
+    ArgKind arg() const { return params.size() == 1 ? params.front() : ArgKind::None; }
+    // A call with no argument (monostate) or one.
+    void call(Component* self, const MethodArg& a = {}) const;
+    void call(Component* self, const MethodArgs& args) const { invoke(self, args); }
+    // "(int, string)": the kinds, for messages.
+    std::string signature() const;
 };
 
-// A member shown to `expect value` and tests: runtime fields and class-wide statics.
+// A member shown to `expect value` and tests: fields, runtime members, computed values and
+// class-wide statics.
 struct InspectInfo {
     std::string name;
     bool isStatic = false;
     std::function<nlohmann::json(const Component* self)> read;  // self null for statics
+    // Members stored in the component: where, and how to read it, so record paths and
+    // selectors can step into arrays and records and follow references. Unset for computed.
+    const TypeDesc* type = nullptr;
+    std::function<void*(const Component* self)> address;
 };
 
 // What a component's own content rule found wrong with the values a scene gave it: the field
@@ -95,6 +119,14 @@ struct ContentProblem {
     std::string field;
     std::string message;
 };
+
+ArgKind argKindOf(const MethodArg& arg);
+// Whether a method taking one argument of `expected` accepts `given`: none takes nothing (and
+// ignores an argument given), a float takes any number, the others their own kind.
+bool argFits(ArgKind expected, const MethodArg& given);
+// Whether `given` is exactly what m takes: as many arguments, each of its kind (an int where a
+// float goes is fine).
+bool argsFit(const MethodInfo& m, const MethodArgs& given);
 
 class Schema {
 public:
@@ -156,11 +188,14 @@ public:
     // Creates a registered component by type name; null when unknown.
     std::unique_ptr<Component> create(std::string_view typeName) const;
     // Calls a bound method (with its base schemas' methods); returns false when the type has
-    // no method of that name or the argument does not fit.
+    // no method of that name.
     bool call(Component& c, std::string_view method, const MethodArg& arg = {}) const;
+    // The same with several arguments; false also when they do not fit the method.
+    bool call(Component& c, std::string_view method, const MethodArgs& args) const;
     // Finds a method on c's schema chain.
     const MethodInfo* method(const Component& c, std::string_view name) const;
     const FieldInfo* field(const Component& c, std::string_view name) const;
+    // A member of c's schema chain; every component also has "enabled".
     const InspectInfo* inspect(const Component& c, std::string_view name) const;
     const InspectInfo* inspectStatic(std::string_view typeName, std::string_view member) const;
 
@@ -261,6 +296,9 @@ const TypeDesc* makeVectorDesc() {
             const TypeDesc* el = typeDesc<E>();
             for (size_t i = 0; i < in.size(); ++i) el->copy(&out[i], &in[i], remap);
         };
+        d.count = [](const void* src) { return static_cast<const T*>(src)->size(); };
+        if constexpr (!std::is_same_v<E, bool>)
+            d.at = [](void* src, size_t i) -> void* { return &(*static_cast<T*>(src))[i]; };
         return d;
     }();
     return &desc;
@@ -344,7 +382,9 @@ std::function<void(void*, const void*, const Remap&)> recordCopier();
 
 namespace detail {
 template <class T>
-struct ArgOf;
+struct ArgOf {
+    static_assert(sizeof(T) == 0, "bound method arguments are int, float, bool, std::string, glm::vec2 or glm::vec3");
+};
 template <>
 struct ArgOf<int> {
     static constexpr ArgKind kind = ArgKind::Int;
@@ -361,6 +401,14 @@ template <>
 struct ArgOf<std::string> {
     static constexpr ArgKind kind = ArgKind::String;
 };
+template <>
+struct ArgOf<glm::vec2> {
+    static constexpr ArgKind kind = ArgKind::Vector;
+};
+template <>
+struct ArgOf<glm::vec3> {
+    static constexpr ArgKind kind = ArgKind::Vector;
+};
 
 template <class A>
 A argAs(const MethodArg& arg) {
@@ -368,6 +416,9 @@ A argAs(const MethodArg& arg) {
     if constexpr (std::is_same_v<D, std::string>) {
         if (auto* s = std::get_if<std::string>(&arg)) return *s;
         return {};
+    } else if constexpr (std::is_same_v<D, glm::vec3> || std::is_same_v<D, glm::vec2>) {
+        if (auto* v = std::get_if<glm::vec3>(&arg)) return D(*v);
+        return D(0.f);
     } else {
         if (auto* v = std::get_if<D>(&arg)) return *v;
         if (auto* i = std::get_if<int>(&arg)) return static_cast<D>(*i);
@@ -375,6 +426,23 @@ A argAs(const MethodArg& arg) {
         if (auto* b = std::get_if<bool>(&arg)) return static_cast<D>(*b);
         return D{};
     }
+}
+
+inline const MethodArg& argAt(const MethodArgs& args, size_t i) {
+    static const MethodArg none;
+    return i < args.size() ? args[i] : none;
+}
+
+// Calls fn with each argument converted to the parameter's type.
+template <class... A, class F, size_t... I>
+void applyArgs(const MethodArgs& args, F&& fn, std::index_sequence<I...>) {
+    fn(argAs<std::decay_t<A>>(argAt(args, I))...);
+}
+
+template <class... A>
+std::vector<ArgKind> paramKinds() {
+    static_assert(sizeof...(A) <= kMaxMethodArgs, "bound methods take at most four arguments");
+    return {ArgOf<std::decay_t<A>>::kind...};
 }
 }  // namespace detail
 
@@ -407,7 +475,8 @@ public:
     ComponentBuilder& inspect(std::string name, std::function<nlohmann::json(const T&)> read) {
         if (!fresh_) return *this;
         schema_.inspect.push_back(InspectInfo{
-            std::move(name), false, [read](const Component* self) { return read(*static_cast<const T*>(self)); }});
+            std::move(name), false, [read](const Component* self) { return read(*static_cast<const T*>(self)); },
+            nullptr, nullptr});
         return *this;
     }
     // A class-wide static: inspectable, and reset to its present value before every run.
@@ -416,47 +485,58 @@ public:
         if (!fresh_) return *this;
         M initial = *address;
         registry_.onReset([address, initial] { *address = initial; });
-        schema_.inspect.push_back(
-            InspectInfo{std::move(name), true, [address](const Component*) { return typeDesc<M>()->write(address); }});
+        schema_.inspect.push_back(InspectInfo{std::move(name), true,
+                                              [address](const Component*) { return typeDesc<M>()->write(address); },
+                                              typeDesc<M>(), [address](const Component*) -> void* { return address; }});
         return *this;
     }
 
-    template <class C>
-    ComponentBuilder& method(std::string name, void (C::*fn)()) {
+    // A bindable operation: a member function (its result, if any, is dropped) or a static
+    // function, with up to four arguments of int, float, bool, std::string (by value or const
+    // reference), glm::vec2 or glm::vec3. Scene bindings and `call` lines pass them in order:
+    //
+    //     struct Mover : Behaviour {
+    //         void MoveBy(std::string target, float x, float y);
+    //     };
+    //     registry.component<Mover>("Mover").method("MoveBy", &Mover::MoveBy);
+    //
+    //     scene file:  {"target": "/Canvas/Mover", "method": "MoveBy", "args": ["Star", 2, 0.5]}
+    //     script:      call Mover.MoveBy Star 2 0.5
+    template <class C, class R, class... A>
+    ComponentBuilder& method(std::string name, R (C::*fn)(A...)) {
+        static_assert(std::is_base_of_v<C, T>);
         if (!fresh_) return *this;
-        schema_.methods.push_back(
-            MethodInfo{std::move(name), ArgKind::None, false,
-                       [fn](Component* self, const MethodArg&) { (static_cast<T*>(self)->*fn)(); }});
-        return *this;
-    }
-    template <class C, class A>
-    ComponentBuilder& method(std::string name, void (C::*fn)(A)) {
-        if (!fresh_) return *this;
-        using D = std::decay_t<A>;
         schema_.methods.push_back(MethodInfo{
-            std::move(name), detail::ArgOf<D>::kind, false,
-            [fn](Component* self, const MethodArg& arg) { (static_cast<T*>(self)->*fn)(detail::argAs<D>(arg)); }});
+            std::move(name), detail::paramKinds<A...>(), false, [fn](Component* self, const MethodArgs& args) {
+                detail::applyArgs<A...>(
+                    args, [&](auto&&... v) { (static_cast<T*>(self)->*fn)(std::forward<decltype(v)>(v)...); },
+                    std::index_sequence_for<A...>{});
+            }});
         return *this;
     }
-    ComponentBuilder& method(std::string name, void (*fn)()) {
+    template <class R, class... A>
+    ComponentBuilder& method(std::string name, R (*fn)(A...)) {
         if (!fresh_) return *this;
-        schema_.methods.push_back(
-            MethodInfo{std::move(name), ArgKind::None, true, [fn](Component*, const MethodArg&) { fn(); }});
+        schema_.methods.push_back(MethodInfo{
+            std::move(name), detail::paramKinds<A...>(), true, [fn](Component*, const MethodArgs& args) {
+                detail::applyArgs<A...>(
+                    args, [&](auto&&... v) { fn(std::forward<decltype(v)>(v)...); }, std::index_sequence_for<A...>{});
+            }});
         return *this;
     }
-    template <class A>
-    ComponentBuilder& method(std::string name, void (*fn)(A)) {
+    // A method with a body given here (adapters, renamed operations); arguments as for
+    // method(), named as template arguments:
+    //     .action("Click", [](Button& b) { b.click(); })
+    //     .action<float, float>("SetSize", [](Panel& p, float w, float h) { p.resize({w, h}); })
+    template <class... A>
+    ComponentBuilder& action(std::string name, std::type_identity_t<std::function<void(T&, A...)>> fn) {
         if (!fresh_) return *this;
-        using D = std::decay_t<A>;
-        schema_.methods.push_back(MethodInfo{std::move(name), detail::ArgOf<D>::kind, true,
-                                             [fn](Component*, const MethodArg& arg) { fn(detail::argAs<D>(arg)); }});
-        return *this;
-    }
-    // A method with a body given here (adapters, renamed operations).
-    ComponentBuilder& action(std::string name, std::function<void(T&)> fn) {
-        if (!fresh_) return *this;
-        schema_.methods.push_back(MethodInfo{std::move(name), ArgKind::None, false,
-                                             [fn](Component* self, const MethodArg&) { fn(*static_cast<T*>(self)); }});
+        schema_.methods.push_back(MethodInfo{
+            std::move(name), detail::paramKinds<A...>(), false, [fn](Component* self, const MethodArgs& args) {
+                detail::applyArgs<A...>(
+                    args, [&](auto&&... v) { fn(*static_cast<T*>(self), std::forward<decltype(v)>(v)...); },
+                    std::index_sequence_for<A...>{});
+            }});
         return *this;
     }
     // Run before every run (each Engine), for statics that statik() cannot hold (handles).
@@ -483,9 +563,13 @@ public:
 private:
     template <class C, class M>
     void inspectMember(std::string name, M C::*member) {
-        schema_.inspect.push_back(InspectInfo{std::move(name), false, [member](const Component* self) {
-                                                  return typeDesc<M>()->write(&(static_cast<const T*>(self)->*member));
-                                              }});
+        schema_.inspect.push_back(InspectInfo{
+            std::move(name), false,
+            [member](const Component* self) { return typeDesc<M>()->write(&(static_cast<const T*>(self)->*member)); },
+            typeDesc<M>(),
+            [member](const Component* self) -> void* {
+                return const_cast<M*>(&(static_cast<const T*>(self)->*member));
+            }});
     }
     Registry& registry_;
     Schema& schema_;
@@ -537,9 +621,11 @@ void Registry::enumeration(std::string name, std::vector<std::pair<std::string, 
     addEnum(std::type_index(typeid(E)), std::move(info));
 }
 
-// Reads a bound method's argument (a number, true/false, a string or null); returns an error
-// text, empty on success.
+// Reads a bound method's argument (a number, true/false, a string, [x, y] or [x, y, z], or
+// null); returns an error text, empty on success.
 std::string readMethodArg(const nlohmann::json& value, MethodArg& out);
+nlohmann::json writeMethodArg(const MethodArg& arg);
+nlohmann::json writeMethodArgs(const MethodArgs& args);
 
 // Copies every scene-set field of `src` into `dst` (same type), remapping references.
 void copyFields(const Schema& schema, Component& dst, const Component& src, const Remap& remap);

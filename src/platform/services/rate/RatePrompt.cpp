@@ -12,18 +12,12 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
-#include <chrono>
 #include <utility>
 
 namespace platform {
 
 namespace {
 constexpr int64_t kDay = 24 * 60 * 60;
-
-int64_t systemSeconds() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-}
 
 RectTransform* rectOf(SceneObject* o, glm::vec2 position, glm::vec2 size) {
     auto* rt = o->addComponent<RectTransform>();
@@ -60,7 +54,8 @@ const char* rateResultName(RateResult result) {
     return "?";
 }
 
-RatePrompt::RatePrompt(Engine& engine) : System(engine), clock_(systemSeconds) {}
+RatePrompt::RatePrompt(Engine& engine)
+    : System(engine), clock_([this] { return this->engine().get<Device>().wallClockSeconds(); }) {}
 
 int RatePrompt::launches() { return engine().get<PreferenceStore>().getInt(kLaunches); }
 int RatePrompt::events() { return engine().get<PreferenceStore>().getInt(kEvents); }

@@ -74,7 +74,7 @@ public:
     bool neverAsk();
     bool rated();
 
-    // Unix seconds; the system clock unless a test sets another.
+    // Unix seconds; the device's wall clock unless a test sets another.
     using Clock = std::function<int64_t()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }
     int64_t now() const { return clock_(); }

@@ -137,6 +137,44 @@ TEST_F(PointerTest, PinchSpreadsTwoFingersAndPanMovesOne) {
     EXPECT_EQ(crate().backs, 1);
 }
 
+TEST_F(PointerTest, FreePointsHoldsPathsAndHeldMoves) {
+    EXPECT_EQ(play("tap 960 540\n"), "ok");  // Play sits at the centre
+    EXPECT_EQ(gate().opened, 1);
+    EXPECT_EQ(runner.framesRun(), 2);
+
+    EXPECT_EQ(play("hold Crate 1\n"), "ok");
+    EXPECT_EQ(crate().calls, (std::vector<std::string>{"Down", "Up"}));
+    EXPECT_EQ(runner.framesRun(), 61);  // a second of frames held down (the press in the first), then up
+
+    // The crate is at (528, 756); the finger goes right, down, then right to the goal.
+    EXPECT_EQ(play("drag Crate to Goal via 960 756 960 324 in 0.5\n"), "ok");
+    const auto& d = crate().drags;
+    auto passes = [&](glm::vec2 p) {
+        return std::any_of(d.begin(), d.end(), [&](glm::vec2 q) { return glm::distance(p, q) < 1e-3f; });
+    };
+    EXPECT_TRUE(passes({960, 756}));
+    EXPECT_TRUE(passes({960, 324}));
+    EXPECT_TRUE(passes({1392, 324}));
+    EXPECT_EQ(runner.framesRun(), 32);  // down, 30 steps shared by three legs of one length, up
+
+    EXPECT_EQ(play("press Crate\nmove Goal\nrelease\n"), "ok");
+    ASSERT_FALSE(crate().drags.empty());
+    EXPECT_NEAR(crate().drags.back().x, 1392.f, 1e-3);
+    EXPECT_NEAR(crate().drags.back().y, 324.f, 1e-3);
+}
+
+TEST_F(PointerTest, PointerChecksTheObjectTakesATouchWhereItShows) {
+    EXPECT_EQ(play("pointer Play\npointer Crate\n"), "ok");
+    EXPECT_EQ(runner.framesRun(), 0);
+    EXPECT_EQ(play("pointer control:HlGate.OpenTimes\n"),
+              "t.play:1: pointer: 'control:HlGate.OpenTimes' (/Canvas/Hidden) is hidden at (1360, 540) behind "
+              "'/Canvas/Cover', which takes the touch");
+    engine.find("Crate")->transform().setPosition({0, 0, 0});  // under the Play button now
+    EXPECT_EQ(playHere("pointer Crate\n"),
+              "t.play:1: pointer: 'Crate' (/Crate) is hidden at (960, 540) behind '/Canvas/Play', which takes the "
+              "touch");
+}
+
 TEST_F(PointerTest, PointerLinesThatCannotBePlayedStopTheRun) {
     struct Case {
         const char* script;

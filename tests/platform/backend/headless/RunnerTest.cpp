@@ -183,6 +183,155 @@ TEST_F(RunnerTest, LogLinesBecomeTranscriptEvents) {
     EXPECT_EQ(careful["level"], "warning");
 }
 
+TEST_F(RunnerTest, ChosenInstancesFollowSceneOrderAndRecordPaths) {
+    EXPECT_EQ(play("frames 1\n"
+                   "expect active Star[0]\n"
+                   "expect inactive Star[1]\n"
+                   "expect inactive Star[-1]\n"
+                   "expect count Star 2\n"
+                   "expect count #Pickup 2\n"
+                   "expect count @HlGate 2\n"
+                   "expect count /Canvas/Panel 1\n"
+                   "expect absent Comet\n"
+                   "expect absent Star[2]\n"
+                   "expect value /Canvas/Panel/[-1] GameObject.name Moon\n"
+                   "expect value @HlGate[1] GameObject.name Gate2\n"
+                   "expect value @HlGate[-1] GameObject.name Gate2\n"
+                   "expect inactive HlGate.keys[-1]\n"
+                   "expect value HlGate.slots[0].pizza cheese\n"
+                   "expect value HlGate.slots[-1].pizza olive\n"
+                   "expect value HlGate.slots[1].toppings[1] /World/Door\n"
+                   "expect active HlGate.slots[1].toppings[-1]\n"
+                   "expect value Gate HlGate.slots[0].toppings[0] /Canvas/Panel/Star\n"
+                   "call Gate2 HlGate.Open\n"
+                   "expect value Gate2 HlGate.opened 1\n"
+                   "expect value HlGate.opened 0\n"
+                   "call @HlGate[-1] HlGate.Place \"two words\" 3 1.5,-2 true\n"
+                   "expect value Gate2 HlGate.label \"two words x3 at 1.500000,-2.000000\"\n"
+                   "expect value Gate2 HlGate.locked true\n"),
+              "ok");
+    // A copy made while the scene runs comes after the file's objects, wherever it sits.
+    engine.createObject("Star");
+    EXPECT_EQ(playHere("expect value Star[-1] GameObject.path /Star\n"
+                       "expect value Star[0] GameObject.path /Canvas/Panel/Star\n"
+                       "expect count Star 3\n"),
+              "ok");
+}
+
+TEST_F(RunnerTest, ComparisonsAndRememberedValues) {
+    EXPECT_EQ(play("frames 1\n"
+                   "expect value HlGate.speed ~ 1.0005\n"
+                   "expect value HlGate.speed ~ 1.1 0.2\n"
+                   "expect value HlGate.speed in 0..1\n"
+                   "expect value Door Transform.position 0,0,0\n"
+                   "expect value Door Transform.position ~ 0.0001,0 0.01\n"
+                   "expect value Door Transform.localScale 1,1,1\n"
+                   "expect value World Transform.childCount 3\n"
+                   "expect value Gate2 Transform.siblingIndex 2\n"
+                   "remember before HlGate.speed\n"
+                   "call HlGate.SetSpeed 3\n"
+                   "expect value Gate2 HlGate.speed $before\n"
+                   "expect value HlGate.speed ~ $before 2.5\n"
+                   "expect value Gate HlGate.enabled true\n"),
+              "ok");
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"expect value HlGate.speed ~ 1.01", "expected HlGate.speed ~ 1.01 (within 0.001), got 1.0"},
+        {"expect value HlGate.speed in 2..3", "expected HlGate.speed in 2..3, got 1.0"},
+        {"expect value HlGate.speed $s", "expected HlGate.speed = $s (2.0), got 1.0"},
+        {"expect value Door Transform.position 1,0",
+         "expected Transform.position of 'Door' = [1.0,0.0], got [0.0,0.0,0.0]"},
+        {"expect count Star 3",
+         "expected 3 object(s) matching 'Star', got 2 ('/Canvas/Panel/Star', "
+         "'/Canvas/Panel/Star')"},
+        {"expect absent Star[0]", "expected 'Star[0]' to be absent, got 1 ('/Canvas/Panel/Star')"},
+        {"expect value Star[5] GameObject.name x",
+         "expected GameObject.name of 'Star[5]' = \"x\", got no such object: Star[5]: only 2 object(s) are "
+         "named 'Star'"},
+        {"expect value HlGate.slots[2].pizza x",
+         "expected HlGate.slots[2].pizza = \"x\", got HlGate.slots[2]: the array has 2 element(s)"},
+        {"expect value HlGate.slots[0].pie x",
+         "expected HlGate.slots[0].pie = \"x\", got HlGate.slots[0] has no field 'pie' (fields: pizza, toppings)"},
+        {"expect value HlGate.speed[0] 1",
+         "expected HlGate.speed[0] = 1, got HlGate.speed is a number, not an "
+         "array: drop [0]"},
+        {"expect active HlGate.keys",
+         "expected 'HlGate.keys' to be active, got no such object: HlGate.keys is an "
+         "array of 2: add an index like [0]"},
+        {"expect value Transform.position 0,0",
+         "expected Transform.position = [0.0,0.0], got Transform.position "
+         "is the state of one object: name it, as in `Transform` after a selector"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(play(std::string("call HlGate.SetSpeed 2\nremember s HlGate.speed\ncall HlGate.SetSpeed 1\n") +
+                       c.line + "\n"),
+                  std::string("t.play:4: ") + c.message);
+    }
+    EXPECT_EQ(play("frames 3\nexpect value HlGate.speed $fast\nremember fast HlGate.speed\n"),
+              "t.play:2: expect value: $fast is not remembered: write `remember fast Type.member` on a line before");
+    EXPECT_EQ(runner.framesRun(), 0);
+}
+
+TEST_F(RunnerTest, WaitUntilStopsAtTheFirstFrameTheFormHoldsAndFailsOnTimeout) {
+    EXPECT_EQ(play("wait until value HlGate.ticks 30\n"), "ok");
+    EXPECT_EQ(at("/World/Gate")->getComponent<HlGate>()->ticks, 30);
+    int64_t ran = runner.framesRun();
+    EXPECT_EQ(play("wait until active Door\n"), "ok");  // holds at once: no frame
+    EXPECT_EQ(runner.framesRun(), 0);
+    EXPECT_EQ(play("frames 1\nwait until value HlGate.ticks -1 within 0.5\n"),
+              "t.play:2: waited 0.5 s for HlGate.ticks = -1, last seen 31");
+    EXPECT_EQ(runner.framesRun(), 31);
+    EXPECT_EQ(play("wait until active Inner within 0.1\n"),
+              "t.play:1: waited 0.1 s for 'Inner' to be active, last seen inactive (its parent '/Canvas/Hidden' "
+              "is inactive)");
+    EXPECT_GT(ran, 0);
+}
+
+TEST_F(RunnerTest, CallsTakeSeveralArgumentsAndAppearInTheTranscript) {
+    EXPECT_EQ(play("frames 1\n"
+                   "call HlGate.Place cake 2 3,4 false\n"
+                   "call Gate2 HlGate.Open\n"
+                   "call HlGate.CloseAll\n"),
+              "ok");
+    auto calls = engine.transcript().eventsOfType("call");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0]["target"], "/World/Gate");
+    EXPECT_EQ(calls[0]["method"], "HlGate.Place");
+    EXPECT_EQ(calls[0]["args"], nlohmann::json::parse(R"(["cake", 2, [3.0, 4.0, 0.0], false])"));
+    EXPECT_EQ(calls[1]["target"], "/World/Gate2");
+    EXPECT_EQ(calls[1]["args"], nlohmann::json::array());
+    EXPECT_TRUE(calls[2]["target"].is_null());  // a static
+
+    struct Case {
+        const char* line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"call HlGate.Place cake 2", "call: HlGate.Place takes 4 arguments (string, int, vector, bool), got 2"},
+        {"call HlGate.Place cake 2 3 true",
+         "call: HlGate.Place argument 3 takes a vector argument (X,Y or X,Y,Z), "
+         "got '3'"},
+        {"call HlGate.Place cake two 3,4 true", "call: HlGate.Place argument 2 takes an int argument, got 'two'"},
+        {"call Comet HlGate.Open", "call: no object named 'Comet'"},
+        {"call Door HlGate.Open", "call: HlGate.Open: '/World/Door' has no HlGate"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(play(std::string("frames 1\n") + c.line + "\n"), std::string("t.play:2: ") + c.message);
+}
+
+TEST_F(RunnerTest, TheWallClockStartsAtAFixedInstantOrTheClockLine) {
+    EXPECT_EQ(play("wait 2\n"), "ok");
+    EXPECT_EQ(engine.get<Device>().wallClockSeconds(), Device::kHeadlessClockStart + 2);
+    EXPECT_EQ(play("clock 2030-06-01T12:00:00Z\nscreen 800x600\nwait 1\n"), "ok");
+    EXPECT_EQ(hl::isoTime(engine.get<Device>().wallClockSeconds()), "2030-06-01T12:00:01Z");
+    EXPECT_EQ(engine.config().screenWidth, 800);
+    EXPECT_EQ(play("frames 1\nscreen 640x480\n"),
+              "t.play:2: screen: a setup line; write it before the first line that runs frames");
+}
+
 bool g_shotFails = false;
 std::string g_shotFile;
 bool fakeShot(Engine&, const std::string& file, std::string& error) {

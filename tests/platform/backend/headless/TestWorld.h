@@ -20,8 +20,15 @@ namespace hltest {
 
 using namespace platform;
 
+// A record inside a field, reached by `HlGate.slots[i].pizza`.
+struct HlSlot {
+    std::string pizza;
+    std::vector<Ref<SceneObject>> toppings;
+};
+
 class HlGate : public Behaviour {
 public:
+    std::vector<HlSlot> slots;
     Ref<SceneObject> door;
     std::vector<Ref<SceneObject>> keys;
     Ref<HlGate> partner;
@@ -33,6 +40,8 @@ public:
     bool onlineAtAwake = false;
     static int openedTotal;
 
+    int ticks = 0;
+    void Update() override { ++ticks; }
     void Awake() override {
         coinsAtAwake = Prefs::GetInt("Coins");
         onlineAtAwake = engine().get<Device>().isReachable();
@@ -46,19 +55,28 @@ public:
     void SetSpeed(float s) { speed = s; }
     void SetLocked(bool l) { locked = l; }
     void Rename(std::string s) { label = std::move(s); }
+    // Several arguments of every kind.
+    void Place(const std::string& what, int n, glm::vec2 at, bool lock) {
+        label = what + " x" + std::to_string(n) + " at " + std::to_string(at.x) + "," + std::to_string(at.y);
+        locked = lock;
+    }
+    void Grow(float seconds) { speed += seconds; }
     static void CloseAll() { openedTotal = 0; }
 };
 inline int HlGate::openedTotal = 0;
 
 inline void registerTestTypes() {
+    Registry::global().record<HlSlot>("HlSlot").field("pizza", &HlSlot::pizza).field("toppings", &HlSlot::toppings);
     Registry::global()
         .component<HlGate>("HlGate")
+        .field("slots", &HlGate::slots)
         .field("door", &HlGate::door)
         .field("keys", &HlGate::keys)
         .field("partner", &HlGate::partner)
         .field("speed", &HlGate::speed)
         .field("label", &HlGate::label)
         .member("opened", &HlGate::opened)
+        .member("ticks", &HlGate::ticks)
         .member("locked", &HlGate::locked)
         .member("coinsAtAwake", &HlGate::coinsAtAwake)
         .member("onlineAtAwake", &HlGate::onlineAtAwake)
@@ -68,6 +86,8 @@ inline void registerTestTypes() {
         .method("SetSpeed", &HlGate::SetSpeed)
         .method("SetLocked", &HlGate::SetLocked)
         .method("Rename", &HlGate::Rename)
+        .method("Place", &HlGate::Place)
+        .method("Grow", &HlGate::Grow)
         .method("CloseAll", &HlGate::CloseAll);
 }
 
@@ -105,6 +125,7 @@ inline void buildYard(Engine& e, Scene&) {
     g->door = door;
     g->keys = {moon, star2};
     g->partner = g2;
+    g->slots = {{"cheese", {star}}, {"olive", {moon, door}}};
 }
 
 class WorldTest : public ::testing::Test {
