@@ -93,6 +93,16 @@ void registerMediaComponents(Registry& registry) {
         .action<std::string>("Play", [](Animator& a, std::string n) { a.Play(n); })
         .inspect("state", [](const Animator& a) { return a.currentStateName(); })
         .inspect("normalizedTime", [](const Animator& a) { return a.normalizedTime(); })
+        .inspect("isPlaying", [](const Animator& a) { return a.enabled() && !a.currentStateName().empty(); })
+        // The current state's clip by name; null in a state without one.
+        .inspect("clip",
+                 [](const Animator& a) -> nlohmann::json {
+                     std::string state = a.currentStateName();
+                     if (!a.controller || state.empty()) return nullptr;
+                     for (auto& s : a.controller->states)
+                         if (s.name == state && s.clip) return s.clip->name;
+                     return nullptr;
+                 })
         // Every parameter by name: bools and triggers as true/false, ints as ints.
         .inspect("parameters", [](const Animator& a) {
             nlohmann::json out = nlohmann::json::object();

@@ -91,6 +91,7 @@ void registerUiComponents(Registry& registry) {
 
     graphic<RawImage>(registry, "RawImage")
         .field("texture", &RawImage::texture)
+        .inspect("sprite", [](const RawImage& r) { return nlohmann::json(r.texture); })
         .field("uvRect", &RawImage::uvRect)
         .member("textureId", &RawImage::textureId);
 

@@ -67,6 +67,10 @@ public:
     void Add(int n) { lastAdded += n; }
     void Say(std::string text) { said = std::move(text); }
     void Scale(float f) { speed *= f; }
+    void Move(std::string text, float f, glm::vec2 at) {
+        said = text;
+        speed = f + at.x + at.y;
+    }
 };
 
 // A second type, so component references have to pick.
@@ -108,7 +112,8 @@ inline void registerLoaderTestTypes() {
         .method("Hit", &Probe::Hit)
         .method("Add", &Probe::Add)
         .method("Say", &Probe::Say)
-        .method("Scale", &Probe::Scale);
+        .method("Scale", &Probe::Scale)
+        .method("Move", &Probe::Move);
     AssetCatalog& catalog = AssetCatalog::global();
     for (const char* name : {"star", "moon", "sun"})
         if (!catalog.find(Badge::kKind, name)) {

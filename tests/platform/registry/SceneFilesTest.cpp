@@ -82,6 +82,14 @@ TEST_F(SceneFilesTest, EachBrokenSnippetGivesOneProblemOnItsLine) {
         {"argument for a method without one",
          probeOn + "\n  \"onDone\": [{\"target\": \"/A\", \"method\": \"Hit\", \"arg\": 1}]}]}]}", 2,
          "takes no argument, got int 1"},
+        {"arguments of the wrong kinds",
+         probeOn + "\n  \"onDone\": [{\"target\": \"/A\",\n    \"method\": \"Move\", \"args\": [\"a\", 1]}]}]}]}", 3,
+         "Probe.Move on /A takes 3 arguments (string, float, vector), got (string, int) [\"a\",1]"},
+        {"arg and args both",
+         probeOn +
+             "\n  \"onDone\": [{\"target\": \"/A\", \"method\": \"Say\",\n    \"arg\": \"a\", \"args\": [\"b\"]}]}]}]}",
+         3, "the binding of 'Say' gives both \"arg\" and \"args\"; keep one"},
+        {"a key holding a newline", probeOn + "\n  \"co\\nunt\": 3}]}]}", 2, "unknown field 'co\nunt' of Probe"},
         {"bad field in an array of records",
          probeOn + "\n  \"route\": [\n    {\"at\": [0, 0, 0]},\n    {\"at\": [1, 0, 0], \"wiat\": 2}]}]}]}", 4,
          "Probe.route[1]: unknown field 'wiat' of Waypoint; did you mean 'wait'?"},
@@ -125,6 +133,8 @@ TEST_F(SceneFilesTest, EachBrokenSnippetGivesOneProblemOnItsLine) {
         EXPECT_EQ(r.problems[0].line, c.line) << dump(r);
         EXPECT_NE(r.problems[0].message.find(c.message), std::string::npos) << dump(r);
         EXPECT_EQ(r.problems[0].text().rfind("t.json:" + std::to_string(c.line) + ": ", 0), 0u);
+        // Whatever the file holds, a problem is one line of text.
+        EXPECT_EQ(r.problems[0].text().find('\n'), std::string::npos) << dump(r);
     }
 }
 
@@ -265,6 +275,11 @@ TEST_F(SceneFilesTest, BindingCallsTheFirstComponentWithAFittingMethod) {
     EXPECT_FLOAT_EQ(p->speed, 6.f);
     EXPECT_FALSE((MethodBinding{o, "Say", 3}.invoke()));
     EXPECT_FALSE((MethodBinding{o, "Missing", {}}.invoke()));
+    // Several arguments must fit exactly.
+    EXPECT_TRUE((MethodBinding{o, "Move", {}, {std::string("go"), 1, glm::vec3(2, 3, 0)}}.invoke()));
+    EXPECT_EQ(p->said, "go");
+    EXPECT_FLOAT_EQ(p->speed, 6.f);
+    EXPECT_FALSE((MethodBinding{o, "Move", {}, {std::string("go"), 1}}.invoke()));
 
     MethodBinding gone{o, "Hit", {}};
     engine.destroy(o);

@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <set>
 
@@ -48,8 +49,21 @@ std::string unknownType(const std::string& type) {
     return "no component type '" + type + "'" + nearText(type, Registry::global().componentNames());
 }
 
+// Inspected floats went through float: shown at its precision, 5.4 rather than 5.400000095367432.
+nlohmann::json tidy(const nlohmann::json& v) {
+    if (v.is_number_float()) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.7g", v.get<double>());
+        return std::strtod(buf, nullptr);
+    }
+    if (!v.is_structured()) return v;
+    nlohmann::json out = v;
+    for (auto& [k, x] : out.items()) x = tidy(x);
+    return out;
+}
+
 std::string describe(const nlohmann::json& v) {
-    return shown(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    return shown(tidy(v).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 bool toNumber(const std::string& s, double& out) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/backend/headless/Selector.h"
+#include "platform/core/Printable.h"
 
 #include <glm/glm.hpp>
 
@@ -121,9 +122,7 @@ inline constexpr std::uintmax_t kMaxScriptBytes = 8u << 20;
 // How long `wait until` waits when the line says no `within`.
 inline constexpr double kDefaultWaitUntil = 60.0;
 
-// Text from a script or the game made safe to echo: control characters escaped (\n, \x1b),
-// cut at `limit` characters with "..." after.
-std::string printableText(std::string_view text, size_t limit = 200);
+using platform::printableText;
 
 // "2026-01-01T00:00:00Z" (or with an offset, +01:00) as Unix seconds; false when not such a text.
 bool parseIsoTime(std::string_view text, int64_t& out);

@@ -3,6 +3,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Printable.h"
 #include "platform/registry/loader/JsonDocument.h"
 #include "platform/registry/loader/MethodBinding.h"
 #include "platform/registry/schema/Schema.h"
@@ -759,7 +760,10 @@ bool readFile(const std::string& path, std::string& out, std::string& error) {
 }  // namespace
 
 std::string SceneProblem::text() const {
-    return line > 0 ? file + ":" + std::to_string(line) + ": " + message : file + ": " + message;
+    // Names in messages come from the file: escaped, a key holding a newline cannot forge a line.
+    std::string where = printableText(file, 1000);
+    std::string what = printableText(message, 4000);
+    return line > 0 ? where + ":" + std::to_string(line) + ": " + what : where + ": " + what;
 }
 
 std::vector<std::string> nearMatches(std::string_view word, const std::vector<std::string>& candidates, size_t max) {
