@@ -521,6 +521,9 @@ bool Runner::waitUntil(const Command& c) {
         o = evaluate(*c.condition);
     }
     if (o.holds) return true;
+    if (engine_.stopped())
+        return fail(c, "the game quit at frame " + std::to_string(engine_.frame()) + " while waiting for " + o.want +
+                           ", last seen " + o.got);
     return fail(c, "waited " + secondsText(c.seconds) + " s for " + o.want + ", last seen " + o.got);
 }
 

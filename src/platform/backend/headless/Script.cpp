@@ -464,12 +464,18 @@ void memberPath(Args& a, Command& c) {
 }
 
 // [SEL] Type.member: a selector first when the first word cannot be a member, or when the
-// second word is a member of a known type.
-void targetAndMember(Args& a, Command& c) {
-    if (a.left() >= 2 && !a.peek(1).quoted &&
-        ((a.peek(0).quoted || !looksLikeMemberPath(a.peek(0).text))
-             ? looksLikeMemberPath(a.peek(1).text)
-             : knownMember(a.peek(1)) && !knownMember(a.peek(0)))) {
+// second word is a member of a known type and is not the value (`valueFollows`: a VALUE comes
+// after the member, so with two words left the second is it). A Type.field selector before a
+// member is told apart from a member by the words after it.
+void targetAndMember(Args& a, Command& c, bool valueFollows) {
+    bool selectorFirst = false;
+    if (a.left() >= 2 && !a.peek(1).quoted) {
+        if (a.peek(0).quoted || !looksLikeMemberPath(a.peek(0).text))
+            selectorFirst = looksLikeMemberPath(a.peek(1).text);
+        else if (knownMember(a.peek(1)))
+            selectorFirst = !knownMember(a.peek(0)) || (valueFollows ? a.left() >= 3 : a.left() == 2);
+    }
+    if (selectorFirst) {
         c.target = a.selector();
         c.hasTarget = true;
     }
@@ -576,7 +582,7 @@ void parseExpect(std::vector<Token> args, Command& c) {
         c.count = prefValue(a, "N");
     } else if (form == "value") {
         c.expect = ExpectForm::Value;
-        targetAndMember(a, c);
+        targetAndMember(a, c, true);
         comparison(a, c);
     } else {
         c.expect = ExpectForm::Log;
@@ -744,7 +750,7 @@ Command parseLine(std::vector<Token> tokens) {
         const Token& name = a.need("NAME");
         if (name.quoted || !isIdent(name.text)) a.bad("'" + echo(name.text) + "' is not a NAME (letters, digits, _)");
         std::string keep = name.text;
-        targetAndMember(a, c);
+        targetAndMember(a, c, false);
         c.arg = keep;
     } else if (cmd == "screen") {
         c.op = Op::Screen;

@@ -441,13 +441,12 @@ bool isOfType(const Component& c, std::string_view typeName) {
 
 std::vector<SceneObject*> objectsInSceneOrder(Engine& engine) {
     std::vector<SceneObject*> out;
-    std::vector<const Scene*> scenes;
+    // Scenes in load order; objects kept across loads after them all.
+    const std::vector<Scene*> scenes = engine.loadedScenes();
     std::vector<std::pair<size_t, uint64_t>> keys;
     engine.forEachObject([&](SceneObject& o) {
         if (!usable(o)) return;
-        const Scene* scene = o.scene();
-        auto it = std::find(scenes.begin(), scenes.end(), scene);
-        if (it == scenes.end()) it = scenes.insert(scenes.end(), scene);
+        auto it = std::find(scenes.begin(), scenes.end(), o.scene());
         out.push_back(&o);
         keys.emplace_back(static_cast<size_t>(it - scenes.begin()), o.serial());
     });

@@ -203,6 +203,10 @@ TEST_F(RunnerTest, ChosenInstancesFollowSceneOrderAndRecordPaths) {
                    "expect value HlGate.slots[1].toppings[1] /World/Door\n"
                    "expect active HlGate.slots[1].toppings[-1]\n"
                    "expect value Gate HlGate.slots[0].toppings[0] /Canvas/Panel/Star\n"
+                   "expect value HlGate.door GameObject.name Door\n"  // a Type.field selector, then a member
+                   "expect value HlGate.partner HlGate.label gate\n"
+                   "remember far HlGate.keys[0] Transform.position\n"
+                   "expect value Moon Transform.position $far\n"
                    "call Gate2 HlGate.Open\n"
                    "expect value Gate2 HlGate.opened 1\n"
                    "expect value HlGate.opened 0\n"
@@ -288,6 +292,12 @@ TEST_F(RunnerTest, WaitUntilStopsAtTheFirstFrameTheFormHoldsAndFailsOnTimeout) {
               "t.play:1: waited 0.1 s for 'Inner' to be active, last seen inactive (its parent '/Canvas/Hidden' "
               "is inactive)");
     EXPECT_GT(ran, 0);
+}
+
+TEST_F(RunnerTest, WaitUntilSaysSoWhenTheGameQuitsFirst) {
+    EXPECT_EQ(play("frames 1\ncall HlGate.QuitAt 5\nwait until active Inner\n"),
+              "t.play:3: the game quit at frame 5 while waiting for 'Inner' to be active, last seen inactive (its "
+              "parent '/Canvas/Hidden' is inactive)");
 }
 
 TEST_F(RunnerTest, CallsTakeSeveralArgumentsAndAppearInTheTranscript) {

@@ -41,7 +41,11 @@ public:
     static int openedTotal;
 
     int ticks = 0;
-    void Update() override { ++ticks; }
+    int quitAt = -1;
+    void Update() override {
+        if (++ticks == quitAt) engine().get<Device>().quit();
+    }
+    void QuitAt(int tick) { quitAt = tick; }
     void Awake() override {
         coinsAtAwake = Prefs::GetInt("Coins");
         onlineAtAwake = engine().get<Device>().isReachable();
@@ -88,6 +92,7 @@ inline void registerTestTypes() {
         .method("Rename", &HlGate::Rename)
         .method("Place", &HlGate::Place)
         .method("Grow", &HlGate::Grow)
+        .method("QuitAt", &HlGate::QuitAt)
         .method("CloseAll", &HlGate::CloseAll);
 }
 
