@@ -33,7 +33,7 @@ Engine::~Engine() {
     if (dontDestroy_) all.push_back(dontDestroy_.get());
     for (Scene* s : all) {
         auto roots = s->roots_;
-        for (SceneObject* r : roots) destroyNow(*r);
+        tearDown(roots);
     }
     objects_.clear();
     scheduler_.clear();
@@ -328,34 +328,90 @@ void Engine::destroyComponentNow(Component& c) {
     ++componentsEpoch_;
 }
 
-void Engine::destroyNow(SceneObject& o) {
+// Each tree in the order given, children before their parent and, among siblings, the last
+// first. Every callback of the whole set runs while the hierarchy is still intact (objects
+// marked destroying, nothing freed), so code in OnDisable or OnDestroy that walks the scene
+// never meets a freed object. Only then are the trees unlinked, each list that loses objects
+// filtered once: taking objects out of a long list one by one made teardown quadratic.
+void Engine::tearDown(std::span<SceneObject* const> roots) {
     noteChange();
-    o.destroying_ = true;
-    auto children = o.transform_.children_;
-    for (auto it = children.rbegin(); it != children.rend(); ++it) destroyNow((*it)->owner_);
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.live_) disableComponent(c);
+    std::vector<SceneObject*> order;
+    std::vector<std::pair<SceneObject*, size_t>> stack;
+    auto visit = [&](SceneObject* top) {
+        // Post-order without recursion, so a deep chain cannot overflow the stack.
+        top->destroying_ = top->tearingDown_ = true;
+        stack.emplace_back(top, 0);
+        while (!stack.empty()) {
+            auto& [obj, done] = stack.back();
+            auto& children = obj->transform_.children_;
+            if (done == children.size()) {
+                order.push_back(obj);
+                stack.pop_back();
+                continue;
+            }
+            SceneObject* child = &children[children.size() - 1 - done]->owner_;
+            ++done;
+            if (child->tearingDown_) continue;
+            child->destroying_ = child->tearingDown_ = true;
+            stack.emplace_back(child, 0);
+        }
+    };
+    for (SceneObject* r : roots)
+        if (!r->tearingDown_) visit(r);
+
+    for (SceneObject* obj : order) {
+        SceneObject& x = *obj;
+        for (size_t i = 0; i < x.components_.size(); ++i) {
+            Component& c = *x.components_[i];
+            if (c.live_) disableComponent(c);
+        }
+        for (size_t i = 0; i < x.components_.size(); ++i) {
+            Component& c = *x.components_[i];
+            if (c.awoken_) c.OnDestroy();
+        }
+        x.activeInHierarchy_ = false;
+        scheduler_.stopAllOf(x);
+        for (size_t i = 0; i < x.components_.size(); ++i) {
+            Component& c = *x.components_[i];
+            forSystems([&](System& s) { s.componentDestroyed(c); });
+        }
+        forSystems([&](System& s) { s.objectDestroyed(x); });
     }
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        if (c.awoken_) c.OnDestroy();
+
+    // Objects a callback made under a dying object go with it.
+    std::vector<SceneObject*> latecomers;
+    for (SceneObject* obj : order)
+        for (Transform* c : obj->transform_.children_)
+            if (!c->owner_.tearingDown_) latecomers.push_back(&c->owner_);
+    if (!latecomers.empty()) tearDown(latecomers);
+
+    // The lists that lose objects: those of parents that stay, and the root lists of scenes.
+    std::vector<Transform*> parents;
+    std::vector<Scene*> scenes;
+    for (SceneObject* obj : order) {
+        Transform* parent = obj->transform_.parent_;
+        if (!parent)
+            scenes.push_back(obj->scene_);
+        else if (!parent->owner_.tearingDown_)
+            parents.push_back(parent);
     }
-    o.activeInHierarchy_ = false;
-    scheduler_.stopAllOf(o);
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-        Component& c = *o.components_[i];
-        forSystems([&](System& s) { s.componentDestroyed(c); });
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* p : parents) std::erase_if(p->children_, [](Transform* c) { return c->owner_.tearingDown_; });
+    std::sort(scenes.begin(), scenes.end());
+    scenes.erase(std::unique(scenes.begin(), scenes.end()), scenes.end());
+    for (Scene* sc : scenes)
+        if (sc) std::erase_if(sc->roots_, [](SceneObject* r) { return r->tearingDown_; });
+
+    for (SceneObject* obj : order) {
+        size_t slot = obj->engineSlot_;
+        assert(slot < objects_.size() && objects_[slot].get() == obj);
+        if (slot + 1 != objects_.size()) {
+            std::swap(objects_[slot], objects_.back());
+            objects_[slot]->engineSlot_ = slot;
+        }
+        objects_.pop_back();
     }
-    forSystems([&](System& s) { s.objectDestroyed(o); });
-    o.transform_.detachFromParent();
-    size_t slot = o.engineSlot_;
-    assert(slot < objects_.size() && objects_[slot].get() == &o);
-    if (slot + 1 != objects_.size()) {
-        std::swap(objects_[slot], objects_.back());
-        objects_[slot]->engineSlot_ = slot;
-    }
-    objects_.pop_back();
 }
 
 void Engine::sweep() {
@@ -375,8 +431,10 @@ void Engine::sweep() {
         std::vector<Ref<SceneObject>> objs;
         for (SceneObject* o : destroyQueue_) objs.emplace_back(o);
         destroyQueue_.clear();
+        std::vector<SceneObject*> live;
         for (auto& r : objs)
-            if (SceneObject* o = r.get()) destroyNow(*o);
+            if (SceneObject* o = r.get()) live.push_back(o);
+        if (!live.empty()) tearDown(live);
     }
     if (updateListHoles_ > 0) {
         std::erase(updateList_, nullptr);
@@ -469,8 +527,9 @@ void Engine::placeRoots(Scene& scene) {
 
 void Engine::unloadNow(Scene& scene) {
     scene.unloading_ = true;
-    auto roots = scene.roots_;
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it) destroyNow(**it);
+    // Roots go last first, as children do.
+    std::vector<SceneObject*> roots(scene.roots_.rbegin(), scene.roots_.rend());
+    tearDown(roots);
     forSystems([&](System& s) { s.sceneUnloaded(scene); });
     if (!scene.name().empty()) transcript_.record("scene", {{"op", "unload"}, {"name", scene.name()}});
     auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& p) { return p.get() == &scene; });

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -248,7 +249,7 @@ private:
     void disableComponent(Component& c);
     void awakeComponent(Component& c);
     void sweep();
-    void destroyNow(SceneObject& o);
+    void tearDown(std::span<SceneObject* const> roots);
     void destroyComponentNow(Component& c);
     void processSceneOps();
     bool buildScene(Scene& scene);

@@ -127,14 +127,21 @@ bool Transform::isChildOf(const Transform& other) const {
     return false;
 }
 
+namespace {
+// Searched from the back: what leaves a list is most often what joined it last.
+template <class T>
+void eraseOne(std::vector<T*>& list, T* item) {
+    auto it = std::find(list.rbegin(), list.rend(), item);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 void Transform::detachFromParent() {
     if (parent_) {
-        auto& list = parent_->children_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        eraseOne(parent_->children_, this);
         parent_ = nullptr;
     } else if (Scene* s = owner_.scene()) {
-        auto& roots = s->roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), &owner_), roots.end());
+        eraseOne(s->roots_, &owner_);
     }
 }
 

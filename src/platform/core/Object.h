@@ -217,6 +217,8 @@ private:
     // False while a loader is still building the object; nothing is awake until it is placed.
     bool placed_ = false;
     bool destroying_ = false;
+    // Part of the set the engine is tearing down right now.
+    bool tearingDown_ = false;
     Transform transform_;
     Scene* scene_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

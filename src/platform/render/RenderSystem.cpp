@@ -29,9 +29,23 @@ void RenderSystem::add(Camera& c) {
 }
 void RenderSystem::remove(Camera& c) { eraseOne(cameras_, &c); }
 void RenderSystem::add(Renderer& r) {
-    if (std::find(renderers_.begin(), renderers_.end(), &r) == renderers_.end()) renderers_.push_back(&r);
+    if (r.renderSlot_ != Renderer::kNoSlot) return;
+    r.renderSlot_ = renderers_.size();
+    renderers_.push_back(&r);
 }
-void RenderSystem::remove(Renderer& r) { eraseOne(renderers_, &r); }
+void RenderSystem::remove(Renderer& r) {
+    if (r.renderSlot_ == Renderer::kNoSlot) return;
+    renderers_[r.renderSlot_] = nullptr;
+    r.renderSlot_ = Renderer::kNoSlot;
+    ++rendererHoles_;
+}
+
+void RenderSystem::closeRendererHoles() {
+    if (rendererHoles_ == 0) return;
+    std::erase(renderers_, nullptr);
+    for (size_t i = 0; i < renderers_.size(); ++i) renderers_[i]->renderSlot_ = i;
+    rendererHoles_ = 0;
+}
 
 void RenderSystem::componentDestroyed(Component& c) {
     if (auto* cam = dynamic_cast<Camera*>(&c)) remove(*cam);
@@ -53,6 +67,7 @@ void RenderSystem::updateVisibility() {
         if (c->isActiveAndEnabled()) cams.push_back(c);
 
     // Work out every change first: the callbacks may enable, disable or destroy renderers.
+    closeRendererHoles();
     std::vector<std::pair<Ref<Renderer>, bool>> changes;
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled() || r->isDestroying()) continue;
@@ -105,6 +120,7 @@ void spriteCommand(const Renderer& r, DrawCommand& cmd) {
 }  // namespace
 
 DrawList RenderSystem::buildDrawList() {
+    closeRendererHoles();
     DrawList list;
     for (Camera* cam : Camera::allCameras()) {
         CameraPass pass;

@@ -26,7 +26,6 @@ public:
     int sortingLayerIndex(std::string_view name) const;
 
     const std::vector<Camera*>& cameras() const { return cameras_; }
-    const std::vector<Renderer*>& renderers() const { return renderers_; }
 
     // Another module's share of the draw list (the UI's canvases): called after the sprites are
     // collected, before sorting.
@@ -48,8 +47,13 @@ public:
     void remove(Renderer& r);
 
 private:
+    void closeRendererHoles();
+
     std::vector<Camera*> cameras_;
+    // In the order they were enabled, which breaks ties when drawing; a renderer that leaves
+    // leaves a hole, closed by the next pass over the list.
     std::vector<Renderer*> renderers_;
+    size_t rendererHoles_ = 0;
     std::vector<std::string> layers_{"Default"};
     std::vector<std::pair<int, Contributor>> contributors_;
     int nextContributor_ = 1;

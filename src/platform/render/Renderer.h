@@ -41,6 +41,9 @@ private:
     friend class RenderSystem;
     bool visible_ = false;
     std::shared_ptr<Material> material_;
+    // Where the render system keeps it, so joining and leaving cost the same in any scene size.
+    size_t renderSlot_ = kNoSlot;
+    static constexpr size_t kNoSlot = static_cast<size_t>(-1);
 };
 
 }  // namespace platform

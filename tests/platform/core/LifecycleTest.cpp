@@ -21,6 +21,7 @@ public:
     std::function<void(Recorder&)> onUpdate;
     std::function<void(Recorder&)> onAwake;
     std::function<void(Recorder&)> onStart;
+    std::function<void(Recorder&)> onDestroy;
     void Awake() override {
         g_calls.push_back(label + ":Awake");
         if (onAwake) onAwake(*this);
@@ -36,7 +37,10 @@ public:
     }
     void LateUpdate() override { g_calls.push_back(label + ":LateUpdate"); }
     void OnDisable() override { g_calls.push_back(label + ":OnDisable"); }
-    void OnDestroy() override { g_calls.push_back(label + ":OnDestroy"); }
+    void OnDestroy() override {
+        g_calls.push_back(label + ":OnDestroy");
+        if (onDestroy) onDestroy(*this);
+    }
     void OnApplicationQuit() override { g_calls.push_back(label + ":Quit"); }
 };
 
@@ -153,6 +157,85 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenFirst) {
     EXPECT_FALSE(c->activeInHierarchy());
     EXPECT_TRUE(c->activeSelf());
     EXPECT_EQ(take(), (std::vector<std::string>{"c:OnDisable", "p:OnDisable"}));
+}
+
+std::vector<std::string> childNames(SceneObject* o) {
+    std::vector<std::string> out;
+    for (Transform* t : o->transform().children()) out.push_back(t->gameObject().name());
+    return out;
+}
+
+TEST_F(LifecycleTest, DestroyedSubtreeSaysGoodbyeChildrenFirstWithItsHierarchyStillWhole) {
+    auto* root = engine.createObject("R");
+    auto* a = engine.createObject("A", &root->transform());
+    auto* b = engine.createObject("B", &root->transform());
+    auto* c = engine.createObject("C", &root->transform());
+    auto* b1 = engine.createObject("B1", &b->transform());
+    auto* b2 = engine.createObject("B2", &b->transform());
+    for (SceneObject* o : {a, b, c, b1, b2}) addRecorder(o, o->name());
+    Ref<SceneObject> b1ref(b1);
+    size_t childrenSeen = 0;
+    bool childrenDying = true;
+    b->getComponent<Recorder>()->onDestroy = [&](Recorder& self) {
+        for (Transform* t : self.transform().children()) {
+            ++childrenSeen;
+            childrenDying = childrenDying && t->gameObject().isDestroying();
+        }
+    };
+    engine.step();
+    take();
+    engine.destroy(b);
+    engine.destroy(b1);  // already going with its parent: once only
+    engine.step();
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"A:Update", "C:Update", "A:LateUpdate", "C:LateUpdate", "B2:OnDisable",
+                                        "B2:OnDestroy", "B1:OnDisable", "B1:OnDestroy", "B:OnDisable", "B:OnDestroy"}));
+    EXPECT_EQ(childrenSeen, 2u);
+    EXPECT_TRUE(childrenDying);
+    EXPECT_FALSE(b1ref);
+    EXPECT_EQ(childNames(root), (std::vector<std::string>{"A", "C"}));
+}
+
+TEST_F(LifecycleTest, ObjectsMadeOrMovedWhileAParentIsDestroyedAreNotLeftDangling) {
+    auto* root = engine.createObject("R");
+    auto* keep = engine.createObject("Keep", &root->transform());
+    auto* doomed = engine.createObject("Doomed", &root->transform());
+    auto* inner = engine.createObject("Inner", &doomed->transform());
+    Ref<SceneObject> late;
+    Ref<SceneObject> note;
+    addRecorder(doomed, "doomed")->onDestroy = [&](Recorder& self) {
+        late = Ref<SceneObject>(self.engine().createObject("Late", &self.transform()));
+        note = Ref<SceneObject>(self.engine().createObject("Note"));
+        inner->transform().setParent(&keep->transform());
+    };
+    engine.destroy(doomed);
+    engine.step();
+    EXPECT_FALSE(late);
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->isDestroying());
+    // The dying child that moved out still goes; the survivor does not keep it.
+    EXPECT_EQ(engine.find("Inner"), nullptr);
+    EXPECT_TRUE(childNames(keep).empty());
+    EXPECT_EQ(childNames(root), (std::vector<std::string>{"Keep"}));
+}
+
+TEST(TeardownTest, DeepChainsGoWithoutRecursion) {
+    Engine engine;
+    auto chain = [&] {
+        Transform* parent = nullptr;
+        SceneObject* top = nullptr;
+        for (int i = 0; i < 200000; ++i) {
+            SceneObject* o = engine.createObject("L", parent);
+            if (!top) top = o;
+            parent = &o->transform();
+        }
+        return std::pair(top, Ref<SceneObject>(&parent->gameObject()));
+    };
+    auto [top, bottom] = chain();
+    engine.destroy(top);
+    engine.step();
+    EXPECT_FALSE(bottom);
+    chain();  // left for the engine's own teardown
 }
 
 TEST_F(LifecycleTest, QuitCallsOnApplicationQuitThenStops) {

@@ -157,6 +157,32 @@ TEST_F(SpriteTest, DrawListSortsByLayerOrderThenDistancePerCameraInDepthOrder) {
     EXPECT_EQ(names, (std::vector<std::string>{"back", "farLow", "nearLow", "high", "front"}));
 }
 
+// Equal sprites draw in the order they were switched on, however many came and went between.
+TEST_F(SpriteTest, TiesDrawInEnableOrderAcrossRemovals) {
+    auto* rs = &engine.get<RenderSystem>();
+    engine.createObject("Cam")->addComponent<Camera>()->transform().setPosition({0, 0, -10});
+    std::vector<SpriteRenderer*> sprites;
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+        auto* sr = engine.createObject(name)->addComponent<SpriteRenderer>();
+        sr->sprite = makeSprite(name, 10, 10);
+        sprites.push_back(sr);
+    }
+    auto drawn = [&] {
+        std::string out;
+        DrawList list = rs->buildDrawList();
+        for (auto& cmd : list.passes.at(0).commands) out += cmd.sprite->name;
+        return out;
+    };
+    sprites[1]->setEnabled(false);
+    engine.destroy(&sprites[3]->gameObject());
+    engine.step();
+    EXPECT_EQ(drawn(), "ace");
+    sprites[1]->setEnabled(true);
+    sprites[0]->setEnabled(false);
+    sprites[0]->setEnabled(true);
+    EXPECT_EQ(drawn(), "ceba");
+}
+
 // The game's own sprites file, through the loaders the registration adds to the catalogue.
 TEST_F(SpriteTest, ContentSpritesLoadLazilyWithoutErrors) {
     nlohmann::json doc;
