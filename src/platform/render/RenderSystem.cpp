@@ -62,13 +62,17 @@ void RenderSystem::removeContributor(int id) {
 }
 
 void RenderSystem::updateVisibility() {
-    std::vector<Camera*> cams;
+    // Both lists keep their storage from frame to frame; the changes are taken out while the
+    // callbacks run, in case one of them asks for a visibility pass itself.
+    std::vector<Camera*>& cams = liveCameras_;
+    cams.clear();
     for (Camera* c : cameras_)
         if (c->isActiveAndEnabled()) cams.push_back(c);
 
     // Work out every change first: the callbacks may enable, disable or destroy renderers.
     closeRendererHoles();
-    std::vector<std::pair<Ref<Renderer>, bool>> changes;
+    std::vector<std::pair<Ref<Renderer>, bool>> changes = std::move(visibilityChanges_);
+    changes.clear();
     for (Renderer* r : renderers_) {
         if (!r->isActiveAndEnabled() || r->isDestroying()) continue;
         Bounds b = r->bounds();
@@ -92,6 +96,8 @@ void RenderSystem::updateVisibility() {
                 c->OnBecameInvisible();
         }
     }
+    changes.clear();
+    visibilityChanges_ = std::move(changes);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Engine.h"
+#include "platform/core/Handle.h"
 #include "platform/render/DrawList.h"
 
 #include <functional>
@@ -54,6 +55,8 @@ private:
     // leaves a hole, closed by the next pass over the list.
     std::vector<Renderer*> renderers_;
     size_t rendererHoles_ = 0;
+    std::vector<Camera*> liveCameras_;
+    std::vector<std::pair<Ref<Renderer>, bool>> visibilityChanges_;
     std::vector<std::string> layers_{"Default"};
     std::vector<std::pair<int, Contributor>> contributors_;
     int nextContributor_ = 1;

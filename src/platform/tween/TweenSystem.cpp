@@ -281,6 +281,8 @@ TweenHandle TweenSystem::start(TweenSpec def) {
     } else {
         id = static_cast<uint32_t>(ids_.size());
         ids_.push_back({});
+        // Room for every id to come back, so a tween ending mid-game never allocates.
+        freeIds_.reserve(ids_.capacity());
     }
     uint32_t serial = nextSerial();
     size_t slot = hot_.size();

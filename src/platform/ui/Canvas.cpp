@@ -94,6 +94,35 @@ void Canvas::refresh() {
     }
 }
 
+Canvas::Placement Canvas::placementNow(RectTransform* rect) const {
+    Placement p;
+    p.screenWidth = Screen::width();
+    p.screenHeight = Screen::height();
+    p.renderMode = renderMode;
+    p.scaleMode = scaleMode;
+    p.referenceResolution = referenceResolution;
+    p.matchWidthOrHeight = matchWidthOrHeight;
+    p.constantScaleFactor = constantScaleFactor;
+    p.planeDistance = planeDistance;
+    p.version = transform().version();
+    p.camera = worldCamera.get();
+    if (p.camera) {
+        p.cameraVersion = p.camera->transform().version();
+        p.orthographic = p.camera->orthographic;
+        p.orthographicSize = p.camera->orthographicSize;
+        p.fieldOfView = p.camera->fieldOfView;
+        p.aspect = p.camera->aspect();
+    }
+    p.rect = rect;
+    if (rect) {
+        p.rectFields[0] = rect->sizeDelta;
+        p.rectFields[1] = rect->pivot;
+        p.rectFields[2] = rect->anchorMin;
+        p.rectFields[3] = rect->anchorMax;
+    }
+    return p;
+}
+
 void Canvas::Awake() {
     if (!getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
 }

@@ -10,6 +10,8 @@
 
 namespace platform {
 
+class RectTransform;
+
 enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
@@ -54,6 +56,30 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    friend class UiSystem;
+    // What the last placement by the UI system was made from: while it holds and nothing but
+    // transforms moved, placing the canvas again would change nothing.
+    struct Placement {
+        int screenWidth = 0, screenHeight = 0;
+        RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+        CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+        glm::vec2 referenceResolution{0.f};
+        float matchWidthOrHeight = 0.f, constantScaleFactor = 0.f, planeDistance = 0.f;
+        uint64_t version = 0;
+        Camera* camera = nullptr;
+        uint64_t cameraVersion = 0;
+        bool orthographic = false;
+        float orthographicSize = 0.f, fieldOfView = 0.f, aspect = 0.f;
+        // The rectangle refresh() writes, in case game code wrote over it.
+        RectTransform* rect = nullptr;
+        glm::vec2 rectFields[4]{};
+        bool operator==(const Placement&) const = default;
+    };
+    Placement placementNow(RectTransform* rect) const;
+    Placement placement_;
+    bool placed_ = false;
 };
 
 }  // namespace platform

@@ -166,9 +166,17 @@ std::vector<Canvas*> UiSystem::sortedRootCanvases() const {
 }
 
 void UiSystem::refreshCanvases() {
-    auto list = canvases_;
-    for (Canvas* c : list)
-        if (c->isActiveAndEnabled()) c->refresh();
+    // Placing writes only transforms and plain fields and calls no game code, so the list
+    // cannot change under the loop.
+    const bool onlyMoves = engine().movedSince(placedEpoch_, [](const SceneObject&) {});
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (onlyMoves && c->placed_ && c->placement_ == c->placementNow(c->placement_.rect)) continue;
+        c->refresh();
+        c->placement_ = c->placementNow(c->getComponent<RectTransform>());
+        c->placed_ = true;
+    }
+    placedEpoch_ = engine().changeEpoch();
 }
 
 void UiSystem::beginFrame() {

@@ -45,6 +45,8 @@ public:
     // Marks the cache to be checked before the next hit test (input calls it after running
     // game callbacks, since they may have moved things).
     void invalidate() { checked_ = false; }
+    // Places the root screen-space canvases whose screen, camera, fields or transform changed
+    // since they were last placed (all of them after anything but a transform moving).
     void refreshCanvases();
 
     const std::vector<Canvas*>& canvases() const { return canvases_; }
@@ -75,6 +77,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<ToolkitButton*> toolkitButtons_;
     uint64_t generation_ = 1;
+    uint64_t placedEpoch_ = 0;
     bool checked_ = false;
     int contributor_ = 0;
     std::unique_ptr<Cache> cache_;

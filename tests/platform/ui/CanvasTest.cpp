@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace platform;
 using namespace uiscenes;
@@ -87,6 +88,66 @@ TEST_F(CanvasTest, CameraCanvasMapsCanvasUnitsToTheWorldAtItsPlane) {
     glm::vec3 p = canvas->screenToWorld({960.f, 540.f});
     EXPECT_NEAR(p.x, 3.f, 1e-3f);
     EXPECT_NEAR(p.z, 0.f, 1e-3f);
+}
+
+// Frames skip placing a canvas while nothing it depends on changed; every change that moves it
+// must still be taken up by the next frame: placing it by hand afterwards changes nothing.
+TEST_F(CanvasTest, EveryChangeAPlacementDependsOnIsTakenUpByTheNextFrame) {
+    Camera* cam = addMainCamera(engine);
+    SceneObject* otherCamObj = engine.createObject("Other Camera");
+    otherCamObj->transform().setPosition({7.f, 1.f, -20.f});
+    Camera* other = otherCamObj->addComponent<Camera>();
+    SceneObject* holder = engine.createObject("Holder");
+    Canvas* canvas = addCanvas(engine, "Canvas", 0, RenderMode::ScreenSpaceCamera, cam);
+    canvas->transform().setParent(&holder->transform());
+    auto* rt = canvas->getComponent<RectTransform>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"screen size", [] { Screen::setSize(1280, 1024); }},
+        {"camera moved",
+         [&] {
+             cam->transform().setPosition({2.f, -1.f, -12.f});
+         }},
+        {"camera zoomed", [&] { cam->orthographicSize = 8.f; }},
+        {"camera made perspective", [&] { cam->orthographic = false; }},
+        {"field of view", [&] { cam->fieldOfView = 40.f; }},
+        {"another camera", [&] { canvas->worldCamera = other; }},
+        {"plane distance", [&] { canvas->planeDistance = 30.f; }},
+        {"match", [&] { canvas->matchWidthOrHeight = 1.f; }},
+        {"constant size", [&] { canvas->scaleMode = CanvasScaleMode::ConstantPixelSize; }},
+        {"rect written over",
+         [&] {
+             rt->sizeDelta = {10.f, 10.f};
+         }},
+        {"canvas moved",
+         [&] {
+             canvas->transform().setLocalPosition({1.f, 2.f, 3.f});
+         }},
+        {"holder scaled",
+         [&] {
+             holder->transform().setLocalScale({2.f, 2.f, 2.f});
+         }},
+        {"overlay", [&] { canvas->renderMode = RenderMode::ScreenSpaceOverlay; }},
+    };
+    for (int i = 0; i < 3; ++i) engine.step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        engine.step();
+        glm::vec3 pos = canvas->transform().position(), scale = canvas->transform().lossyScale();
+        glm::vec2 size = rt->sizeDelta;
+        canvas->refresh();
+        glm::vec3 placed = canvas->transform().position();
+        expectNear(placed, pos);
+        EXPECT_NEAR(placed.z, pos.z, 1e-3f);
+        EXPECT_NEAR(canvas->transform().lossyScale().x, scale.x, 1e-5f);
+        expectNear(rt->sizeDelta, size);
+        engine.step();
+    }
+    Screen::setSize(1920, 1080);
 }
 
 TEST_F(CanvasTest, DrawListPutsOverlayUiInSiblingOrderAndCameraUiInItsPass) {
