@@ -11,10 +11,21 @@
 #include "app/TweenMoveHelper.h"
 #include "app/TweenRotateHelper.h"
 #include "app/TweenScaleHelper.h"
+#include "audio/AudioSounds.h"
+#include "audio/BgSoundController.h"
+#include "audio/BgSoundScript.h"
+#include "audio/SoundController.h"
+#include "audio/SoundManager.h"
 #include "audio/SoundManager_Own.h"
 #include "economy/CoinSystem.h"
 #include "economy/RewardedVideoScript.h"
 #include "economy/UnlockingItems.h"
+#include "minigames/BurgerDrag.h"
+#include "minigames/DestroyObjects.h"
+#include "minigames/GamePlayButtonStatus.h"
+#include "minigames/Generate.h"
+#include "minigames/MiniGameSelection.h"
+#include "minigames/ObjDestroyer.h"
 #include "platform/registry/schema/Schema.h"
 #include "presentation/ArrowEffect.h"
 #include "presentation/BlinkEffect.h"
@@ -103,4 +114,15 @@ void registerGameComponents(platform::Registry& registry) {
     BackKeyControl::Register(registry);
     MusicToggle::Register(registry);
     AdControls::Register(registry);
+    SoundManager::Register(registry);
+    AudioSounds::Register(registry);
+    SoundController::Register(registry);
+    BgSoundController::Register(registry);
+    BgSoundScript::Register(registry);
+    MiniGameSelection::Register(registry);
+    GamePlayButtonStatus::Register(registry);
+    Generate::Register(registry);
+    BurgerDrag::Register(registry);
+    DestroyObjects::Register(registry);
+    ObjDestroyer::Register(registry);
 }

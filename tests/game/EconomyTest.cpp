@@ -167,14 +167,15 @@ TEST_F(EconomyTest, OfflineOfferShowsNoInternetAndReportsNothing) {
     EXPECT_TRUE(active("/Canvas/VideoAdButton"));
 }
 
-TEST_F(EconomyTest, MiniGamesFromThePopupAreGuardedUntilTheCarouselExists) {
+TEST_F(EconomyTest, MiniGamesFromThePopupOpenTheCarousel) {
     openMenu();
     offer->ActivateNotEnoughPopup();
     offer->OpenMiniGameSelection();
-    EXPECT_TRUE(active("/Canvas/NotEnoughCoinsPopup"));
+    EXPECT_FALSE(active("/Canvas/NotEnoughCoinsPopup"));
+    EXPECT_TRUE(active("/Canvas/MiniGames"));
+    EXPECT_FALSE(active("/Canvas/VideoAdButton"));
     offer->DragStatus(true);
     offer->NoPressed();
-    EXPECT_FALSE(active("/Canvas/NotEnoughCoinsPopup"));
     EXPECT_TRUE(active("/Canvas/VideoAdButton"));
 }
 

@@ -30,9 +30,13 @@ Camera* Camera::main() {
     if (!e) return nullptr;
     auto* rs = e->find<RenderSystem>();
     if (!rs) return nullptr;
+    // A scene loaded over another brings its own main camera, drawn on top: that one is the
+    // view the player sees and touches.
+    Camera* best = nullptr;
     for (Camera* c : rs->cameras())
-        if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera")) return c;
-    return nullptr;
+        if (c->isActiveAndEnabled() && c->gameObject().compareTag("MainCamera") && (!best || c->depth > best->depth))
+            best = c;
+    return best;
 }
 
 std::vector<Camera*> Camera::allCameras() {

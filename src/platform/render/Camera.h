@@ -38,7 +38,8 @@ public:
     int pixelWidth() const;
     int pixelHeight() const;
 
-    // The enabled camera on an active object tagged "MainCamera"; null when there is none.
+    // The enabled camera on an active object tagged "MainCamera", the deepest of several (the
+    // first of equals); null when there is none.
     static Camera* main();
     // Enabled cameras of active objects, in drawing order (depth, then enabling order).
     static std::vector<Camera*> allCameras();

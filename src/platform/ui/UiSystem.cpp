@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <cstring>
@@ -144,9 +145,19 @@ void UiSystem::componentDestroyed(Component& c) {
 }
 
 std::vector<Canvas*> UiSystem::sortedRootCanvases() const {
+    // A camera that clears the screen paints over every camera drawn before it, and with them
+    // their camera canvases: those are neither drawn nor touched (a scene under a mini game).
+    float cover = -std::numeric_limits<float>::infinity();
+    for (Camera* cam : Camera::allCameras())
+        if (cam->clearFlags == CameraClearFlags::SolidColor || cam->clearFlags == CameraClearFlags::Skybox)
+            cover = std::max(cover, cam->depth);
     std::vector<Canvas*> roots;
-    for (Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.push_back(c);
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        if (c->renderMode == RenderMode::ScreenSpaceCamera)
+            if (Camera* cam = c->eventCamera(); cam && cam->depth < cover) continue;
+        roots.push_back(c);
+    }
     auto* rs = engine().find<RenderSystem>();
     // Canvases seen through a camera go with that camera's depth; overlay canvases lie over all
     // of them, whatever their sorting order. Then sorting layer and order.
