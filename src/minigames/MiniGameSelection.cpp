@@ -123,6 +123,8 @@ void MiniGameSelection::LoadSelectedGame(int gameNumber) {
     const std::string scene = sceneFor(gameNumber);
     if (!scene.empty()) {
         if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->HideBanner();
+        // A choice from a popup comes without the carousel having hidden the video button.
+        if (SceneObject* button = videoButton(engine())) button->setActive(false);
     }
     play(miniGameClick);
     if (!scene.empty()) invoke("GamePlaySettings", kSettingsDelay);
