@@ -12,6 +12,9 @@
 #include "services/AnalyticsReporter.h"
 #include "services/MobAdsNetwork.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 using platform::Ref;
 using platform::SceneObject;
 
@@ -28,6 +31,32 @@ glm::vec3 scaleForSlot(int slot) {
     if (slot == 0) return {1.5f, 1.5f, 0.f};
     if (slot == 2 || slot == 4) return {1.f, 1.f, 0.f};
     return {1.2f, 1.2f, 0.f};
+}
+
+glm::mat4 localMatrix(const platform::Transform& t) {
+    return glm::translate(glm::mat4(1.f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(glm::mat4(1.f), t.localScale());
+}
+
+// Matrix from `t`'s space up to `ancestor`'s (exclusive); the whole chain when null.
+glm::mat4 chainUpTo(const platform::Transform* t, const platform::Transform* ancestor) {
+    glm::mat4 m(1.f);
+    for (; t && t != ancestor; t = t->parent()) m = localMatrix(*t) * m;
+    return m;
+}
+
+// Where `place` stands in the space of `icon`'s parent. Measured below their common ancestor,
+// so the closed panel (scaled to 0 vertically) does not collapse the answer.
+glm::vec3 slotInIconSpace(const platform::Transform& icon, const platform::Transform& place) {
+    const platform::Transform* common = icon.parent();
+    for (; common; common = common->parent()) {
+        const platform::Transform* up = &place;
+        while (up && up != common) up = up->parent();
+        if (up == common) break;
+    }
+    const glm::mat4 toCommon = chainUpTo(&place, common);
+    const glm::mat4 iconParent = chainUpTo(icon.parent(), common);
+    return glm::vec3(glm::inverse(iconParent) * toCommon * glm::vec4(0.f, 0.f, 0.f, 1.f));
 }
 
 SceneObject* videoButton(platform::Engine& engine) {
@@ -80,7 +109,7 @@ void MiniGameSelection::NextBackBtnClicked(bool status) {
         if (button) button->interactable = slot == 0;
         icon->transform().setLocalScale(scaleForSlot(slot));
         if (SceneObject* place = positions[static_cast<size_t>(slot)].get())
-            platform::tween::move(icon, place->transform().position(), kTurnSeconds);
+            platform::tween::localMove(icon, slotInIconSpace(icon->transform(), place->transform()), kTurnSeconds);
     }
     play(miniGameMove);
 }

@@ -7,6 +7,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/ui/Button.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -51,7 +52,10 @@ protected:
 TEST_F(MiniGameSelectionTest, TurningTheRingMovesEverySlotAndWrapsAround) {
     const std::vector<int> start = carousel->currentPos;
     ASSERT_EQ(start, (std::vector<int>{0, 1, 2, 3, 4}));
-    // slot → expected local scale and sibling index (slot 4 keeps its index).
+    platform::Transform& icons = *carousel->gamesIcon[0]->transform().parent();
+    // Drawing order as the icons' parent holds it; each placement shifts the icons after it.
+    std::vector<platform::SceneObject*> order;
+    for (int c = 0; c < icons.childCount(); ++c) order.push_back(&icons.child(c)->gameObject());
     const std::array<float, 5> scale = {1.5f, 1.2f, 1.f, 1.2f, 1.f};
     const std::array<int, 4> sibling = {3, 2, 1, 0};
     for (bool next : {true, false}) {
@@ -59,20 +63,49 @@ TEST_F(MiniGameSelectionTest, TurningTheRingMovesEverySlotAndWrapsAround) {
             carousel->NextBackBtnClicked(next);
             seconds(0.35);
             for (size_t i = 0; i < 5; ++i) {
+                const int slot = ((start[i] + (next ? turn : -turn)) % 5 + 5) % 5;
+                if (slot == 4) continue;
+                platform::SceneObject* icon = carousel->gamesIcon[i].get();
+                order.erase(std::find(order.begin(), order.end(), icon));
+                order.insert(order.begin() + sibling[static_cast<size_t>(slot)], icon);
+            }
+            for (size_t i = 0; i < 5; ++i) {
                 const int want = ((start[i] + (next ? turn : -turn)) % 5 + 5) % 5;
                 const int slot = carousel->currentPos[i];
                 ASSERT_EQ(slot, want) << "icon " << i << " after " << turn << (next ? " next" : " back");
                 platform::SceneObject& icon = *carousel->gamesIcon[i];
                 EXPECT_EQ(icon.getComponent<platform::Button>()->interactable, slot == 0);
                 EXPECT_EQ(icon.transform().localScale(), glm::vec3(scale[slot], scale[slot], 0.f));
-                if (slot < 4) EXPECT_EQ(icon.transform().siblingIndex(), sibling[slot]);
-                glm::vec3 place = carousel->positions[static_cast<size_t>(slot)]->transform().position();
-                EXPECT_LT(glm::length(icon.transform().position() - place), 1e-3f);
+                EXPECT_EQ(&icons.child(icon.transform().siblingIndex())->gameObject(), &icon);
+                EXPECT_EQ(order[static_cast<size_t>(icon.transform().siblingIndex())], &icon) << "icon " << i;
             }
         }
         EXPECT_EQ(carousel->currentPos, start);
         EXPECT_EQ(lastClip(), "minigame_move");
     }
+}
+
+TEST_F(MiniGameSelectionTest, IconsGlideToTheirSlotsEvenWhileThePanelIsFoldedShut) {
+    auto placesMatch = [&] {
+        for (size_t i = 0; i < 5; ++i) {
+            platform::Transform& icon = carousel->gamesIcon[i]->transform();
+            glm::vec3 place = carousel->positions[static_cast<size_t>(carousel->currentPos[i])]->transform().position();
+            if (!(glm::length(icon.position() - place) < 1e-3f)) return false;
+        }
+        return true;
+    };
+    // Closed: the panel is scaled to 0 vertically.
+    carousel->NextBackBtnClicked(true);
+    seconds(0.35);
+    EXPECT_TRUE(placesMatch());
+    carousel->ActivatePanel();
+    seconds(1.05);
+    EXPECT_TRUE(placesMatch());
+    carousel->NextBackBtnClicked(false);
+    seconds(0.15);
+    EXPECT_FALSE(placesMatch());
+    seconds(0.2);
+    EXPECT_TRUE(placesMatch());
 }
 
 TEST_F(MiniGameSelectionTest, OpeningAndClosingTweenThePanelAndSuppressTheBackKey) {
