@@ -29,7 +29,7 @@ using MethodArgs = std::vector<MethodArg>;
 enum class ArgKind { None, Int, Float, Bool, String, Vector };
 const char* argKindName(ArgKind kind);
 // A bound method takes at most this many arguments.
-inline constexpr size_t kMaxMethodArgs = 4;
+inline constexpr size_t kMaxMethodArgs = 10;
 
 // What a loader offers while it reads field values.
 class FieldContext {
@@ -441,7 +441,7 @@ void applyArgs(const MethodArgs& args, F&& fn, std::index_sequence<I...>) {
 
 template <class... A>
 std::vector<ArgKind> paramKinds() {
-    static_assert(sizeof...(A) <= kMaxMethodArgs, "bound methods take at most four arguments");
+    static_assert(sizeof...(A) <= kMaxMethodArgs, "bound methods take at most ten arguments");
     return {ArgOf<std::decay_t<A>>::kind...};
 }
 }  // namespace detail
@@ -492,7 +492,7 @@ public:
     }
 
     // A bindable operation: a member function (its result, if any, is dropped) or a static
-    // function, with up to four arguments of int, float, bool, std::string (by value or const
+    // function, with up to ten arguments of int, float, bool, std::string (by value or const
     // reference), glm::vec2 or glm::vec3. Scene bindings and `call` lines pass them in order:
     //
     //     struct Mover : Behaviour {

@@ -304,10 +304,13 @@ TEST_F(RunnerTest, CallsTakeSeveralArgumentsAndAppearInTheTranscript) {
     EXPECT_EQ(play("frames 1\n"
                    "call HlGate.Place cake 2 3,4 false\n"
                    "call Gate2 HlGate.Open\n"
-                   "call HlGate.CloseAll\n"),
+                   "call HlGate.CloseAll\n"
+                   "call HlGate.Tween Star 1 2 0.5 0.25 easeOutBack \"\" Moon\n"
+                   "expect value HlGate.label Star/easeOutBack//Moon\n"
+                   "expect value HlGate.speed 3.75\n"),
               "ok");
     auto calls = engine.transcript().eventsOfType("call");
-    ASSERT_EQ(calls.size(), 3u);
+    ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0]["target"], "/World/Gate");
     EXPECT_EQ(calls[0]["method"], "HlGate.Place");
     EXPECT_EQ(calls[0]["args"], nlohmann::json::parse(R"(["cake", 2, [3.0, 4.0, 0.0], false])"));

@@ -150,8 +150,8 @@ TEST(ScriptTest, BadLinesNameTheFileLineAndProblem) {
         {"drag 1 2 to 3 4 via 5",
          "drag: a waypoint needs X and Y (usage: drag SEL|X Y to SEL|X Y [via X Y [X Y "
          "...]] [in SECONDS])"},
-        {"call HlGate.Place a b c d e",
-         "call: 5 arguments: a method takes at most 4 (usage: call [SEL] Type.Method [ARG ...])"},
+        {"call HlGate.Place a b c d e f g h i j k",
+         "call: 11 arguments: a method takes at most 10 (usage: call [SEL] Type.Method [ARG ...])"},
         {"expect value HlGate.speed in 5..1",
          "expect value: the range 5..1 is empty: write the low end first "
          "(usage: expect value [SEL] Type.member VALUE | ~ VALUE [TOL] | in A..B | $NAME)"},

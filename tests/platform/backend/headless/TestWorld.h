@@ -65,6 +65,12 @@ public:
         locked = lock;
     }
     void Grow(float seconds) { speed += seconds; }
+    // As long as the tweening shortcuts' operations.
+    void Tween(const std::string& what, float x, float y, float time, float delay, const std::string& ease,
+               const std::string& func, const std::string& obj) {
+        label = what + "/" + ease + "/" + func + "/" + obj;
+        speed = x + y + time + delay;
+    }
     static void CloseAll() { openedTotal = 0; }
 };
 inline int HlGate::openedTotal = 0;
@@ -92,6 +98,7 @@ inline void registerTestTypes() {
         .method("Rename", &HlGate::Rename)
         .method("Place", &HlGate::Place)
         .method("Grow", &HlGate::Grow)
+        .method("Tween", &HlGate::Tween)
         .method("QuitAt", &HlGate::QuitAt)
         .method("CloseAll", &HlGate::CloseAll);
 }
