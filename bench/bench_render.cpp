@@ -39,7 +39,6 @@ struct Menu {
         surface = SDL_CreateRGBSurfaceWithFormat(0, vp.w, vp.h, 32, SDL_PIXELFORMAT_ARGB8888);
         renderer = SDL_CreateSoftwareRenderer(surface);
         frames = std::make_unique<sdl::FrameRenderer>(renderer, *engine);
-        frames->warmUp();
         // The first frames make the pictures at the sizes the menu draws them.
         for (int i = 0; i < 10; ++i) frames->draw(vp);
     }

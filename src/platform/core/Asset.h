@@ -32,6 +32,12 @@ public:
     // Names of every asset of a kind, for near-match suggestions.
     std::vector<std::string> names(std::string_view kind);
     void addLoader(std::string_view kind, Loader loader);
+    // Where an asset of a kind comes from, for messages about a missing one.
+    void setHint(std::string_view kind, std::string text) { hints_[std::string(kind)] = std::move(text); }
+    std::string hint(std::string_view kind) const {
+        auto it = hints_.find(std::string(kind));
+        return it == hints_.end() ? std::string() : it->second;
+    }
     // Where assets/ lives; loaders read from here.
     void setContentDir(std::string dir) { contentDir_ = std::move(dir); }
     const std::string& contentDir() const { return contentDir_; }
@@ -41,6 +47,7 @@ private:
     std::unordered_map<std::string, std::unordered_map<std::string, std::shared_ptr<Asset>>> assets_;
     std::unordered_map<std::string, std::vector<Loader>> loaders_;
     std::unordered_map<std::string, bool> loaded_;
+    std::unordered_map<std::string, std::string> hints_;
     std::string contentDir_;
 };
 

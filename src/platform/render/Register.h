@@ -3,7 +3,8 @@
 namespace platform {
 class Registry;
 
-// Schemas of Camera, SpriteRenderer, ToolkitSprite and ShinyEffect, and the sprite asset loader
-// (assets/sprites.json under the catalogue's content directory).
+// Schemas of Camera, SpriteRenderer, ToolkitSprite and ShinyEffect, the sprite loaders (the SVG
+// files of assets/art and assets/collections.json under the catalogue's content directory) and
+// the check of those pictures that `check` runs.
 void registerRenderComponents(Registry& registry);
 }  // namespace platform

@@ -39,48 +39,107 @@ protected:
     Engine engine;
 };
 
-TEST_F(SpriteTest, LoaderKeepsGoodEntriesAndNamesTheBadOnes) {
-    auto path = (std::filesystem::temp_directory_path() / "lh_sprites_test.json").string();
-    {
-        std::ofstream out(path);
-        out << R"({"sprites": [
-            {"name": "ball", "width": 64, "height": 32, "pixelsPerUnit": 32, "pivot": [0.5, 0], "border": [1, 2, 3, 4],
-             "shapes": [{"circle": 1}]},
-            {"name": "nowidth", "height": 10},
-            {"name": "badpivot", "width": 1, "height": 1, "pivot": [1]},
-            {"name": "ball", "width": 2, "height": 2},
-            {"name": "cup", "width": 10, "height": 10}
-          ],
-          "collections": [
-            {"name": "toys", "frames": ["ball", "cup"]},
-            {"name": "broken", "frames": ["ball", "missing"]}
-          ]})";
+TEST_F(SpriteTest, SettingsComeFromTheSvgRootElement) {
+    struct Case {
+        std::string text;
+        const char* error;  // empty when it reads
+        int w = 0, h = 0;
+        float ppu = 100.f;
+        glm::vec2 pivot{0.5f, 0.5f};
+        glm::vec4 border{0.f};
+    };
+    const char* ns = R"(xmlns="http://www.w3.org/2000/svg" xmlns:lh="urn:lessonhop:sprite")";
+    auto svg = [&](const std::string& attrs) { return "<svg " + std::string(ns) + " " + attrs + "><rect/></svg>"; };
+    const std::vector<Case> cases = {
+        {svg(R"(width="64" height="32" lh:pixels-per-unit="32" lh:pivot="0.5 0" lh:border="1,2,3,4")"),
+         "",
+         64,
+         32,
+         32.f,
+         {0.5f, 0.f},
+         {1.f, 2.f, 3.f, 4.f}},
+        {R"(<?xml version="1.0"?>
+<!-- made by hand -->
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">
+<svg xmlns="http://www.w3.org/2000/svg" width='360px' height="300px"/>)",
+         "", 360, 300},
+        {svg(R"(viewBox="0 0 10 20")"), "", 10, 20},
+        {svg(R"(width="10" viewBox="0 0 5 20")"), "", 10, 20},
+        {svg(R"(width="3cm" height="3cm")"), "width must be a whole number of pixels (\"3cm\")"},
+        {svg(R"(width="10.5" height="3")"), "width must be a whole number of pixels"},
+        {svg(R"(width="10")"), "the <svg> element needs a height in whole pixels"},
+        {svg(R"(width="4" height="4" lh:pixels-per-unit="0")"), "lh:pixels-per-unit must be a positive number"},
+        {svg(R"(width="4" height="4" lh:pivot="1")"), "lh:pivot must be two numbers"},
+        {svg(R"(width="4" height="4" lh:border="1 2 3")"), "lh:border must be four numbers"},
+        {"<html><body/></html>", "the root element is <html>, not <svg>"},
+        {"just text", "not an SVG document"},
+        {R"(<svg width="4" height="4)", "the <svg> start tag is not well formed"},
+    };
+    for (const Case& c : cases) {
+        const std::string& text = c.text;
+        Sprite s;
+        std::string error;
+        bool ok = readSpriteSettings(text, s, error);
+        if (*c.error) {
+            EXPECT_FALSE(ok) << text;
+            EXPECT_NE(error.find(c.error), std::string::npos) << text << "\n  said: " << error;
+            continue;
+        }
+        ASSERT_TRUE(ok) << text << ": " << error;
+        EXPECT_EQ(s.width, c.w) << text;
+        EXPECT_EQ(s.height, c.h) << text;
+        EXPECT_EQ(s.pixelsPerUnit, c.ppu) << text;
+        EXPECT_EQ(s.pivot, c.pivot) << text;
+        EXPECT_EQ(s.border, c.border) << text;
     }
+}
+
+TEST_F(SpriteTest, ArtFolderNamesSpritesByFileAndSkipsTheBadOnes) {
+    auto dir = std::filesystem::temp_directory_path() / "lh_art_folder_test";
+    std::filesystem::remove_all(dir);
+    auto write = [&](const std::string& file, const std::string& text) {
+        std::filesystem::create_directories((dir / file).parent_path());
+        std::ofstream(dir / file) << text;
+    };
+    write("menu/ball.svg", R"(<svg width="64" height="32" lh:pixels-per-unit="32"/>)");
+    write("menu/cup.svg", R"(<svg viewBox="0 0 10 10"/>)");
+    write("menu/notes.txt", "not art");
+    write("play/ball.svg", R"(<svg width="2" height="2"/>)");
+    write("play/deep/broken.svg", R"(<svg width="big" height="2"/>)");
     AssetCatalog catalog;
-    EXPECT_EQ(loadSpriteFile(catalog, path), 3);
+    std::vector<std::string> problems;
+    EXPECT_EQ(loadArtFolder(catalog, dir.string(), problems), 2);
+    EXPECT_EQ(catalog.names(Sprite::kKind), (std::vector<std::string>{"ball", "cup"}));
     auto ball = catalog.find<Sprite>("ball");
     ASSERT_TRUE(ball);
-    EXPECT_EQ(ball->width, 64);
     EXPECT_EQ(ball->worldSize(), glm::vec2(2.f, 1.f));
-    EXPECT_EQ(ball->pivot, glm::vec2(0.5f, 0.f));
-    EXPECT_EQ(ball->border, glm::vec4(1, 2, 3, 4));
-    EXPECT_TRUE(ball->shapes.is_array());
-    EXPECT_FALSE(catalog.find<Sprite>("nowidth"));
-    EXPECT_TRUE(logged(path + ": sprites[1] ('nowidth'): \"width\" must be a positive integer"));
-    EXPECT_TRUE(logged("sprites[2] ('badpivot'): \"pivot\" must be [x, y]"));
-    EXPECT_TRUE(logged("sprites[3] ('ball'): the name is used by an earlier sprite"));
+    EXPECT_EQ(ball->file, (dir / "menu/ball.svg").string());
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], (dir / "play/ball.svg").string() + ": the sprite name 'ball' is taken by " +
+                               (dir / "menu/ball.svg").string() + "; sprite skipped");
+    EXPECT_EQ(problems[1], (dir / "play/deep/broken.svg").string() +
+                               ": width must be a whole number of pixels (\"big\"); sprite skipped");
+
+    write("collections.json", R"({"collections": [
+            {"name": "toys", "frames": ["ball", "cup"]},
+            {"name": "broken", "frames": ["ball", "missing"]}]})");
+    std::string path = (dir / "collections.json").string();
+    EXPECT_EQ(loadCollectionFile(catalog, path), 1);
     auto toys = catalog.find<SpriteCollection>("toys");
     ASSERT_TRUE(toys);
     EXPECT_EQ(toys->frameNames, (std::vector<std::string>{"ball", "cup"}));
     EXPECT_EQ(toys->frame("cup"), catalog.find<Sprite>("cup"));
     EXPECT_FALSE(catalog.find<SpriteCollection>("broken"));
     EXPECT_TRUE(logged("collections[1] ('broken'): unknown sprite 'missing'"));
-
     Log::clear();
-    { std::ofstream(path) << "{not json"; }
-    EXPECT_EQ(loadSpriteFile(catalog, path), 0);
+    write("collections.json", "{not json");
+    EXPECT_EQ(loadCollectionFile(catalog, path), 0);
     EXPECT_TRUE(logged(path + ": not valid JSON"));
-    std::remove(path.c_str());
+
+    problems.clear();
+    EXPECT_EQ(loadArtFolder(catalog, (dir / "nowhere").string(), problems), 0);
+    EXPECT_EQ(problems, (std::vector<std::string>{(dir / "nowhere").string() + ": no art folder"}));
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(SpriteTest, ToolkitSpritePicksFramesFromItsOwnCollection) {
@@ -183,22 +242,17 @@ TEST_F(SpriteTest, TiesDrawInEnableOrderAcrossRemovals) {
     EXPECT_EQ(drawn(), "ceba");
 }
 
-// The game's own sprites file, through the loaders the registration adds to the catalogue.
+// The game's own pictures, through the loaders the registration adds to the catalogue.
 TEST_F(SpriteTest, ContentSpritesLoadLazilyWithoutErrors) {
-    nlohmann::json doc;
-    {
-        std::ifstream in(std::string(LH_SOURCE_DIR) + "/assets/sprites.json");
-        ASSERT_TRUE(in);
-        doc = nlohmann::json::parse(in);
-    }
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::recursive_directory_iterator(std::string(LH_SOURCE_DIR) + "/assets/art"))
+        if (entry.path().extension() == ".svg") names.push_back(entry.path().stem().string());
+    ASSERT_FALSE(names.empty());
     auto& catalog = AssetCatalog::global();
     catalog.setContentDir(LH_SOURCE_DIR);
     registerRenderComponents(Registry::global());
-    for (auto& entry : doc["sprites"]) EXPECT_TRUE(catalog.find<Sprite>(entry["name"].get<std::string>()));
-    if (doc.contains("collections")) {
-        for (auto& entry : doc["collections"])
-            EXPECT_TRUE(catalog.find<SpriteCollection>(entry["name"].get<std::string>()));
-    }
+    for (auto& name : names) EXPECT_TRUE(catalog.find<Sprite>(name)) << name;
+    EXPECT_EQ(catalog.names(Sprite::kKind).size(), names.size());
     for (auto& line : Log::lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/backend/sdl/FrontEnd.h"
 
+#include "platform/art/Art.h"
 #include "platform/backend/headless/Runner.h"
 #include "platform/backend/sdl/Audio.h"
-#include "platform/backend/sdl/Png.h"
 #include "platform/backend/sdl/Renderer.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -43,7 +43,7 @@ constexpr int kDisplayWaitMs = 3000;
 FrameHook g_frameHook;
 
 // The offscreen target of screenshots, kept between shots of one engine so sprites are
-// rasterised once.
+// drawn once.
 struct Offscreen {
     Engine* engine = nullptr;
     SDL_Surface* surface = nullptr;
@@ -158,7 +158,7 @@ bool renderFrame(Engine& engine, Pixels& out, std::string& error) {
 bool saveScreenshot(Engine& engine, const std::string& file, std::string& error) {
     Pixels px;
     if (!renderFrame(engine, px, error)) return false;
-    return writePng(file, px, error);
+    return art::writePng(file, px, error);
 }
 
 SDL_Rect placeWindow(int width, int height, const SDL_Rect& usable) {
@@ -373,7 +373,6 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
     };
     {
         auto frames = std::make_unique<FrameRenderer>(renderer, engine);
-        frames->warmUp();
         SDL_InitSubSystem(SDL_INIT_AUDIO);
         AudioOut audio(engine);
         auto& adsSim = engine.get<ads::AdsSimulator>();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/backend/headless/Game.h"
-#include "platform/backend/sdl/Art.h"
+#include "platform/art/Pixels.h"
 #include "platform/core/Engine.h"
 
 #include <SDL.h>
@@ -10,6 +10,8 @@
 #include <string>
 
 namespace platform::sdl {
+
+using art::Pixels;
 
 struct WindowOptions {
     int width = 1280;

@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/Renderer.h"
 
+#include "platform/art/Art.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/core/TextureStore.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 
 namespace platform::sdl {
@@ -32,8 +32,10 @@ constexpr const char* kBoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr int64_t kKeepFrames = 120;
 // A sprite asked for at one pixel size this many times gets its own copy at that size.
 constexpr int kSteadyFrames = 3;
-// At most this many sized copies are rasterised in one frame, so a busy frame stays short.
-constexpr int kRasterBudget = 2;
+// At most this many sized copies are drawn in one frame, so a busy frame stays short.
+constexpr int kSizedBudget = 2;
+// The screen height the art is made for.
+constexpr float kArtScreenHeight = 1080.f;
 
 SDL_Color sdlColor(const Color& c) {
     auto b = [](float v) { return Uint8(std::clamp(v * 255.f + 0.5f, 0.f, 255.f)); };
@@ -210,18 +212,7 @@ struct FrameRenderer::Projector {
 
 // ---------------------------------------------------------------- textures
 
-FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Engine& engine) : renderer_(renderer), engine_(engine) {
-    // Labels are not part of the catalogue's sprites; read them from the same file.
-    std::string file = AssetCatalog::global().contentDir() + "/assets/sprites.json";
-    std::ifstream in(file);
-    if (in) {
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        if (doc.is_object() && doc.contains("sprites") && doc["sprites"].is_array())
-            for (const auto& e : doc["sprites"])
-                if (e.is_object() && e.contains("name") && e["name"].is_string() && e.contains("label"))
-                    labels_[e["name"].get<std::string>()] = e["label"];
-    }
-}
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer, Engine& engine) : renderer_(renderer), engine_(engine) {}
 
 FrameRenderer::~FrameRenderer() {
     auto drop = [](Tex& t) {
@@ -266,54 +257,31 @@ std::optional<FrameRenderer::Tex> FrameRenderer::upload(const Pixels& px, bool s
     }
     SDL_UpdateTexture(t, nullptr, argb.data(), px.width * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Pictures drawn at another size than their texture's (a pulsing button) stay smooth.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return Tex{t, px.width, px.height, !silhouetteOnly && px.opaque(), frame_, 0, nullptr};
 }
 
-Pixels FrameRenderer::rasterise(const Sprite& sprite, float scale) {
-    std::vector<std::string> errors;
-    int w = std::max(1, sprite.width), h = std::max(1, sprite.height);
-    ArtCanvas canvas(int(std::ceil(float(w) * scale)), int(std::ceil(float(h) * scale)), scale);
-    if (sprite.shapes.is_array()) {
-        for (size_t i = 0; i < sprite.shapes.size(); ++i) {
-            std::string error;
-            if (!canvas.drawShape(sprite.shapes[i], error))
-                errors.push_back("shapes[" + std::to_string(i) + "]: " + error);
-        }
-    }
-    auto it = labels_.find(sprite.name);
-    if (it != labels_.end() && it->second.is_object()) {
-        const auto& l = it->second;
-        std::string text = l.value("text", std::string());
-        float size = l.contains("size") && l["size"].is_number() ? l["size"].get<float>() : float(h) * 0.4f;
-        Color color = Color::white();
-        if (l.contains("color") && (!l["color"].is_string() || !parseHexColor(l["color"].get<std::string>(), color)))
-            errors.push_back("label: 'color' must be a colour like \"#ffffff\"");
-        std::vector<uint8_t> cov;
-        int cw = 0, ch = 0;
-        int px = std::max(4, int(std::lround(size * scale)));
-        if (!text.empty() && fonts_.coverage(text, px, true, cov, cw, ch)) {
-            // A soft shadow under the label keeps it readable on any colour.
-            Color shadow(0.f, 0.f, 0.f, 0.25f * color.a);
-            int off = std::max(1, px / 18);
-            // Centred, unless the label names its own centre in sprite pixels.
-            float cx =
-                l.contains("x") && l["x"].is_number() ? l["x"].get<float>() * scale : float(canvas.width()) * 0.5f;
-            float cy =
-                l.contains("y") && l["y"].is_number() ? l["y"].get<float>() * scale : float(canvas.height()) * 0.5f;
-            int x = int(std::lround(cx - float(cw) * 0.5f)), y = int(std::lround(cy - float(ch) * 0.5f));
-            canvas.drawCoverage(cov.data(), cw, ch, cw, x + off, y + off, shadow);
-            canvas.drawCoverage(cov.data(), cw, ch, cw, x, y, color);
-        }
-    }
-    for (auto& e : errors) problem("sprite '" + sprite.name + "' " + e);
-    return canvas.pixels();
+glm::ivec2 FrameRenderer::deviceSize(const Sprite& sprite) const {
+    return {std::clamp(int(std::ceil(float(sprite.width) * deviceScale_ - 0.01f)), 1, 4096),
+            std::clamp(int(std::ceil(float(sprite.height) * deviceScale_ - 0.01f)), 1, 4096)};
+}
+
+Pixels FrameRenderer::picture(const Sprite& sprite, int w, int h) {
+    Pixels px;
+    std::string error;
+    bool ok = sprite.svg.empty() ? art::renderSvgFile(sprite.file, w, h, px, error)
+                                 : art::renderSvg(sprite.svg, w, h, px, error);
+    if (!ok) problem("sprite '" + sprite.name + "': " + error);
+    return px;
 }
 
 FrameRenderer::Tex* FrameRenderer::spriteTexture(const std::shared_ptr<Sprite>& sprite) {
     if (!sprite) return nullptr;
     auto it = sprites_.find(sprite.get());
     if (it != sprites_.end()) return it->second.texture ? &it->second : nullptr;
-    std::optional<Tex> t = upload(rasterise(*sprite, 1.f));
+    glm::ivec2 size = deviceSize(*sprite);
+    std::optional<Tex> t = upload(picture(*sprite, size.x, size.y));
     Tex& slot = sprites_[sprite.get()];
     if (t) slot = *t;
     slot.sprite = sprite;
@@ -327,13 +295,13 @@ FrameRenderer::Tex* FrameRenderer::sizedTexture(const std::shared_ptr<Sprite>& s
         it->second.lastUsed = frame_;
         return &it->second;
     }
-    if (sprite->width <= 0 || sprite->height <= 0 || w > 4096 || h > 4096) return nullptr;
-    float scale = float(w) / float(sprite->width);
-    // Only uniform scales: the art is drawn at one scale.
-    if (std::abs(float(sprite->height) * scale - float(h)) > 1.5f) return nullptr;
-    if (++steady_[key] < kSteadyFrames || rasterisedThisFrame_ >= kRasterBudget) return nullptr;
-    ++rasterisedThisFrame_;
-    std::optional<Tex> t = upload(rasterise(*sprite, scale));
+    if (sprite->width <= 0 || sprite->height <= 0 || w <= 0 || h <= 0 || w > 4096 || h > 4096) return nullptr;
+    // Only uniform scales: a stretched picture (a tinted panel) scales well enough, and its
+    // copies would cost memory for nothing.
+    if (std::abs(float(sprite->height) * float(w) / float(sprite->width) - float(h)) > 1.5f) return nullptr;
+    if (++steady_[key] < kSteadyFrames || drawnThisFrame_ >= kSizedBudget) return nullptr;
+    ++drawnThisFrame_;
+    std::optional<Tex> t = upload(picture(*sprite, w, h));
     if (!t) return nullptr;
     Tex& slot = sized_[key];
     slot = *t;
@@ -344,7 +312,8 @@ FrameRenderer::Tex* FrameRenderer::sizedTexture(const std::shared_ptr<Sprite>& s
 FrameRenderer::Tex* FrameRenderer::silhouette(const std::shared_ptr<Sprite>& sprite) {
     auto it = silhouettes_.find(sprite.get());
     if (it != silhouettes_.end()) return it->second.texture ? &it->second : nullptr;
-    std::optional<Tex> t = upload(rasterise(*sprite, 1.f), true);
+    glm::ivec2 size = deviceSize(*sprite);
+    std::optional<Tex> t = upload(picture(*sprite, size.x, size.y), true);
     Tex& slot = silhouettes_[sprite.get()];
     if (t) slot = *t;
     slot.sprite = sprite;
@@ -379,17 +348,31 @@ FrameRenderer::Tex* FrameRenderer::namedTexture(const std::string& name) {
 
 FrameRenderer::Tex* FrameRenderer::dotTexture() {
     if (!dot_.texture) {
-        ArtCanvas c(32, 32);
+        Pixels px;
         std::string error;
-        c.drawShape({{"type", "circle"}, {"x", 16}, {"y", 16}, {"r", 15}, {"fill", "#ffffff"}}, error);
-        if (std::optional<Tex> t = upload(c.pixels())) dot_ = *t;
+        if (art::renderSvg(R"(<svg xmlns="http://www.w3.org/2000/svg" width="32" height="32">)"
+                           R"(<circle cx="16" cy="16" r="15" fill="#ffffff"/></svg>)",
+                           32, 32, px, error)) {
+            if (std::optional<Tex> t = upload(px)) dot_ = *t;
+        } else {
+            problem("particles: " + error);
+        }
     }
     return dot_.texture ? &dot_ : nullptr;
 }
 
-void FrameRenderer::warmUp() {
-    for (const std::string& name : AssetCatalog::global().names(Sprite::kKind))
-        if (auto sprite = AssetCatalog::global().find<Sprite>(name)) spriteTexture(sprite);
+FrameRenderer::CacheUse FrameRenderer::spriteCache() const {
+    CacheUse use;
+    auto add = [&](const Tex& t) {
+        if (t.texture) use.bytes += size_t(t.width) * size_t(t.height) * 4;
+    };
+    for (auto& [k, t] : sprites_) {
+        add(t);
+        if (t.texture) ++use.sprites;
+    }
+    for (auto& [k, t] : silhouettes_) add(t);
+    for (auto& [k, t] : sized_) add(t);
+    return use;
 }
 
 // ---------------------------------------------------------------- primitives
@@ -823,7 +806,8 @@ void FrameRenderer::drawNotice(const SDL_Rect& vp, const std::string& text) {
 
 void FrameRenderer::draw(const SDL_Rect& vp) {
     ++frame_;
-    rasterisedThisFrame_ = 0;
+    drawnThisFrame_ = 0;
+    deviceScale_ = std::max(float(vp.h), 1.f) / kArtScreenHeight;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/backend/sdl/Art.h"
+#include "platform/art/Pixels.h"
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
 
@@ -24,6 +24,8 @@ struct TextureData;
 
 namespace platform::sdl {
 
+using art::Pixels;
+
 // Fonts by size, bold or regular; the Debian DejaVu fonts unless told otherwise.
 class Fonts {
 public:
@@ -45,8 +47,9 @@ private:
 
 // Draws what the engine models into an SDL renderer: camera passes with their clear colour,
 // sprites, UI, lines, particles, the shiny sweep, the immediate overlay, runtime textures and
-// the simulated ads. Sprites are rasterised from their shapes the first time they are drawn;
-// one drawn at a steady pixel size also gets a copy rasterised at that size, so the software
+// the simulated ads. A sprite's SVG is drawn into a texture the first time the sprite shows,
+// at the device's scale (the art is made for a 1080-pixel-high screen), and kept for the run;
+// one drawn at another steady pixel size also gets a copy drawn at that size, so the software
 // renderer copies it without scaling.
 class FrameRenderer {
 public:
@@ -71,11 +74,14 @@ public:
     // A short message in a dark strip near the bottom of the viewport, over everything drawn.
     void drawNotice(const SDL_Rect& viewport, const std::string& text);
 
-    // Rasterises every sprite of the catalogue now (start-up), so the first frames do not stall.
-    void warmUp();
-
-    // Shape errors and missing sprites seen so far (each logged once).
+    // Pictures that could not be drawn and missing sprites seen so far (each logged once).
     const std::vector<std::string>& problems() const { return problems_; }
+
+    struct CacheUse {
+        size_t sprites = 0, bytes = 0;
+    };
+    // The textures held for sprites (at the device scale, sized copies and silhouettes).
+    CacheUse spriteCache() const;
 
 private:
     struct Tex {
@@ -89,6 +95,7 @@ private:
     };
     struct Projector;
 
+    // At the device's scale.
     Tex* spriteTexture(const std::shared_ptr<Sprite>& sprite);
     Tex* sizedTexture(const std::shared_ptr<Sprite>& sprite, int w, int h);
     Tex* silhouette(const std::shared_ptr<Sprite>& sprite);
@@ -97,7 +104,9 @@ private:
     Tex* dotTexture();
     // A new texture of the pixels (white with their alpha for a silhouette); none on failure.
     std::optional<Tex> upload(const Pixels& pixels, bool silhouetteOnly = false);
-    Pixels rasterise(const Sprite& sprite, float scale);
+    // The sprite's picture at w × h; empty (and the problem logged once) when it cannot be drawn.
+    Pixels picture(const Sprite& sprite, int w, int h);
+    glm::ivec2 deviceSize(const Sprite& sprite) const;
     void problem(const std::string& text);
 
     void drawCommand(const DrawCommand& cmd, const Projector& proj);
@@ -141,15 +150,15 @@ private:
     std::unordered_map<SizedKey, int, SizedHash> steady_;
     std::unordered_map<int, Tex> runtime_;
     std::unordered_map<std::string, Tex> text_;
-    // Sprite labels by sprite name, read from the sprites file (the catalogue keeps shapes only).
-    std::unordered_map<std::string, nlohmann::json> labels_;
     Tex dot_;
     std::vector<std::string> problems_;
     std::vector<std::string> reported_;
     SDL_FRect adClose_{0, 0, 0, 0};
     std::vector<std::pair<SDL_FRect, std::string>> banners_;
     bool adShowing_ = false;
-    int rasterisedThisFrame_ = 0;
+    int drawnThisFrame_ = 0;
+    // Device pixels per art pixel.
+    float deviceScale_ = 1.f;
 };
 
 }  // namespace platform::sdl

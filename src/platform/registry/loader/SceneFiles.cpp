@@ -247,6 +247,7 @@ public:
         auto names = catalog.names(kind);
         error = "unknown " + kind + " '" + name + "'" +
                 (names.empty() ? " (there are no " + kind + " assets)" : didYouMean(name, names));
+        if (std::string hint = catalog.hint(kind); !hint.empty()) error += "; " + hint;
         return nullptr;
     }
 
@@ -901,6 +902,15 @@ void installSceneFiles(Engine& engine, const std::string& contentDir) {
         });
 }
 
+namespace {
+std::vector<ContentCheck>& contentChecks() {
+    static std::vector<ContentCheck> checks;
+    return checks;
+}
+}  // namespace
+
+void addContentCheck(ContentCheck check) { contentChecks().push_back(std::move(check)); }
+
 int checkScenes(const std::string& contentDir, const std::vector<std::string>& files, std::ostream& out) {
     AssetCatalog& catalog = AssetCatalog::global();
     if (catalog.contentDir().empty()) catalog.setContentDir(contentDir);
@@ -949,6 +959,8 @@ int checkScenes(const std::string& contentDir, const std::vector<std::string>& f
         if (!result.problems.empty()) ++filesWithProblems;
         problems.insert(problems.end(), result.problems.begin(), result.problems.end());
     }
+    if (files.empty())
+        for (const ContentCheck& check : contentChecks()) check(contentDir, problems);
     for (auto& p : problems) out << p.text() << '\n';
     if (problems.empty())
         out << "check: " << targets.size() << " scene file" << (targets.size() == 1 ? "" : "s") << ", no problems\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -78,6 +79,10 @@ std::string sceneFilePath(const std::string& contentDir, const std::string& scen
 // is an empty list and no problem.
 std::vector<std::string> readBuildList(const std::string& contentDir, std::vector<SceneProblem>& problems);
 
+// A check of content beyond the scene files (the pictures), added by the module that reads it.
+using ContentCheck = std::function<void(const std::string& contentDir, std::vector<SceneProblem>& problems)>;
+void addContentCheck(ContentCheck check);
+
 // Makes `engine` load scenes from <contentDir>/scenes and sets its build list. Problems of a
 // scene are logged (Log::error, "file:line: message") when it loads, and what is valid loads.
 void installSceneFiles(Engine& engine, const std::string& contentDir);
@@ -85,7 +90,7 @@ void installSceneFiles(Engine& engine, const std::string& contentDir);
 // Loads every scene file of <contentDir>/scenes (or the files named: paths, or scene names)
 // into a throwaway engine each and prints every problem, one "file:line: message" a line,
 // then a summary line. Returns 0 when there are none, 1 otherwise. Component types must be
-// registered before.
+// registered before. Checking every scene also runs the content checks.
 int checkScenes(const std::string& contentDir, const std::vector<std::string>& files, std::ostream& out);
 
 // Near matches of `word` among `candidates`, closest first (for "did you mean" hints).

@@ -1,3 +1,4 @@
+#include "platform/art/Art.h"
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/headless/LogRecorder.h"
 #include "platform/core/Log.h"
@@ -47,6 +48,26 @@ TEST_F(GameTest, MakeEngineInstallsTheContentButStartsNoSceneUntilAsked) {
     EXPECT_EQ(engine->activeSceneName(), "Tiny");
     EXPECT_NE(engine->findPath("/Hero/Hat"), nullptr);
     EXPECT_EQ(engine->transcript().eventsOfType("scene").at(0)["name"], "Tiny");
+}
+
+// The picture libraries are for drawing: a headless game through its first scenes, every
+// sprite looked up, never loads them.
+TEST_F(GameTest, PlayingHeadlessLoadsNoPictureLibrary) {
+    hl::GameOptions options;
+    options.engine.contentDir = LH_SOURCE_DIR;
+    std::string error;
+    auto engine = hl::makeEngine(options, error);
+    ASSERT_TRUE(engine) << error;
+    ASSERT_TRUE(hl::startGame(*engine));
+    for (int i = 0; i < 300; ++i) engine->step();
+    EXPECT_EQ(engine->activeSceneName(), "1.MainMenu");
+    EXPECT_FALSE(platform::art::loaded());
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        EXPECT_EQ(line.find("librsvg"), std::string::npos) << line;
+        EXPECT_EQ(line.find("libcairo"), std::string::npos) << line;
+    }
 }
 
 TEST_F(GameTest, AnEmptyBuildListIsReportedNotACrash) {

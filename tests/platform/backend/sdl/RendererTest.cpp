@@ -58,7 +58,8 @@ protected:
         s->name = name;
         s->width = s->height = 20;
         s->pixelsPerUnit = 1.f;
-        s->shapes = json::array({{{"type", "rect"}, {"x", 0}, {"y", 0}, {"w", 20}, {"h", 20}, {"fill", colour}}});
+        s->svg = std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" )") +
+                 R"(height="20" fill=")" + colour + R"("/></svg>)";
         return s;
     }
 
