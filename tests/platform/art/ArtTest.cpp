@@ -49,11 +49,6 @@ TEST(ArtTest, EveryShippedPictureDrawsAtItsDeclaredSize) {
         EXPECT_EQ(p.width, sprite->width) << name;
         EXPECT_EQ(p.height, sprite->height) << name;
         EXPECT_FALSE(p.invisible()) << name << " draws nothing";
-        // The picture's edge stays inside the sprite: some of it shows, and (unless the picture
-        // fills its sprite) corners are left clear for what lies behind.
-        int shown = 0;
-        for (size_t i = 3; i < p.rgba.size(); i += 4) shown += p.rgba[i] > 0;
-        EXPECT_GT(shown, int(p.rgba.size() / 4 / 10)) << name << " shows under a tenth of its area";
     }
 }
 

@@ -139,7 +139,9 @@ TEST(WindowTest, AChildPlaysAClassAndComesHomeInTheRealWindow) {
         }
         if (scenes.empty() || scenes.back() != e.activeSceneName()) scenes.push_back(e.activeSceneName());
         if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
-        if (f.number > 8000 || step == steps.size()) return false;
+        // The loading screen runs on the wall clock (two 4 s trips); an unpaced window under
+        // Xvfb can draw a frame in a millisecond, so the cap is in frames and generous.
+        if (f.number > 40000 || step == steps.size()) return false;
         Step& st = steps[step];
         if (pressedAt > 0) {
             // The press is done once its scene shows and the pressed button is gone.
