@@ -34,11 +34,16 @@ bool startsWithNoCase(std::string_view s, std::string_view prefix) {
 }
 
 // Why a URL may not be opened, or nullptr when it may.
-const char* refusal(std::string_view url) {
+bool hasControlCharacters(std::string_view url) {
     for (char ch : url) {
         auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7f) return "it contains control characters";
+        if (c < 0x20 || c == 0x7f) return true;
     }
+    return false;
+}
+
+const char* refusal(std::string_view url) {
+    if (hasControlCharacters(url)) return "it contains control characters";
     std::string_view rest;
     if (startsWithNoCase(url, "http://"))
         rest = url.substr(7);
@@ -134,13 +139,31 @@ void Device::vibrate() {
     engine().transcript().record("vibrate");
 }
 
-bool Device::openURL(const std::string& url) {
-    if (const char* why = refusal(url)) {
-        Log::warning("Refused to open URL " + printable(url) + ": " + why);
+std::string Device::storeWebPage(std::string_view link) const {
+    constexpr std::string_view kStoreDetails = "market://details?";
+    if (!startsWithNoCase(link, kStoreDetails)) return {};
+    return "https://" + storeWebHost_ + "/store/apps/details?" + std::string(link.substr(kStoreDetails.size()));
+}
+
+bool Device::openURL(const std::string& requested) {
+    std::string url = requested;
+    const char* why = nullptr;
+    if (startsWithNoCase(requested, "market://")) {
+        if (opensStoreLinks_) {
+            why = hasControlCharacters(requested) ? "it contains control characters" : nullptr;
+        } else {
+            url = storeWebPage(requested);
+            why = url.empty() ? "only store links to an app's page have a web page to open" : refusal(url);
+        }
+    } else {
+        why = refusal(url);
+    }
+    if (why) {
+        Log::warning("Refused to open URL " + printable(requested) + ": " + why);
         return false;
     }
     opened_.push_back(url);
-    engine().transcript().record("url", {{"url", url}});
+    engine().transcript().record("url", {{"url", requested}, {"opened", url}});
     if (openForReal_ && launcher_ && !launcher_({"xdg-open", url}))
         Log::warning("Could not start xdg-open for URL " + printable(url));
     return true;

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 
 #include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,19 @@ public:
     void vibrate();
     int vibrations() const { return vibrations_; }
 
-    // Opens http and https URLs in the desktop browser (headless: recorded only). Anything
-    // else is logged and refused. Returns whether the URL was accepted.
+    // Opens http and https URLs in the desktop browser (headless: recorded only). A store
+    // link ("market://details?id=…") opens the store's web page for the same app unless the
+    // back end opens store links itself. Anything else is logged and refused. Returns whether
+    // the URL was accepted; the "url" transcript event has the link asked for and the one
+    // opened.
     bool openURL(const std::string& url);
+    // A back end with a store app on the device opens store links as they are.
+    void setOpensStoreLinks(bool on) { opensStoreLinks_ = on; }
+    // The store's public web site, where a store link's page is.
+    void setStoreWebHost(std::string host) { storeWebHost_ = std::move(host); }
+    const std::string& storeWebHost() const { return storeWebHost_; }
+    // The store's web page for a "market://details?…" link, or empty for any other link.
+    std::string storeWebPage(std::string_view link) const;
     const std::vector<std::string>& openedURLs() const { return opened_; }
 
     // Ends the run at the end of the frame, with OnApplicationQuit first.
@@ -78,6 +89,8 @@ private:
     bool systemClock_ = false;
     // The wall clock minus the run's real time since start-up.
     double clockBase_ = static_cast<double>(kHeadlessClockStart);
+    bool opensStoreLinks_ = false;
+    std::string storeWebHost_ = "play.google.com";
 };
 
 // Starts argv[0] with argv through posix_spawnp (never a shell); true when it started.

@@ -63,8 +63,6 @@ TEST_F(DeviceTest, OpensOnlyHttpUrlsAndPassesThemIntactAsOneArgument) {
          "Refused to open URL \"file:///etc/passwd\": only http and https links are opened"},
         {"javascript:alert(1)", false,
          "Refused to open URL \"javascript:alert(1)\": only http and https links are opened"},
-        {"market://details?id=x", false,
-         "Refused to open URL \"market://details?id=x\": only http and https links are opened"},
         {"https:example.com", false, "Refused to open URL \"https:example.com\": only http and https links are opened"},
         {"http:///etc/passwd", false, "Refused to open URL \"http:///etc/passwd\": it names no host"},
         {"https://user@:443/", false, "Refused to open URL \"https://user@:443/\": it names no host"},
@@ -89,6 +87,36 @@ TEST_F(DeviceTest, OpensOnlyHttpUrlsAndPassesThemIntactAsOneArgument) {
             EXPECT_EQ(warnings(), std::vector<std::string>{c.warning});
         }
     }
+}
+
+// The desktop has no store app: a store link opens the store's web page for the same app, and
+// the transcript keeps both. A back end with a store app opens the link itself.
+TEST_F(DeviceTest, StoreLinksOpenTheStoresWebPageUnlessTheDeviceOpensThemItself) {
+    const std::string page = "https://play.google.com/store/apps/details?id=com.brellow.lessonhop.app";
+    EXPECT_TRUE(device.openURL("market://details?id=com.brellow.lessonhop.app"));
+    EXPECT_TRUE(device.openURL("market://details?id="));
+    EXPECT_EQ(launches, (std::vector<std::vector<std::string>>{
+                            {"xdg-open", page}, {"xdg-open", "https://play.google.com/store/apps/details?id="}}));
+    auto urls = engine.transcript().eventsOfType("url");
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0]["url"], "market://details?id=com.brellow.lessonhop.app");
+    EXPECT_EQ(urls[0]["opened"], page);
+
+    // Only an app's page has a web page; the mapped link is checked like any other.
+    for (std::string link : {"market://search?q=games", "market://details?id=a\nb"}) {
+        SCOPED_TRACE(link);
+        EXPECT_FALSE(device.openURL(link));
+    }
+    EXPECT_EQ(launches.size(), 2u);
+    EXPECT_EQ(warnings().size(), 2u);
+
+    launches.clear();
+    device.setOpensStoreLinks(true);
+    EXPECT_TRUE(device.openURL("market://details?id=com.brellow.lessonhop.app"));
+    EXPECT_EQ(launches,
+              (std::vector<std::vector<std::string>>{{"xdg-open", "market://details?id=com.brellow.lessonhop.app"}}));
+    EXPECT_EQ(engine.transcript().eventsOfType("url").back()["opened"],
+              "market://details?id=com.brellow.lessonhop.app");
 }
 
 TEST_F(DeviceTest, HeadlessRecordsUrlsWithoutStartingAnything) {
