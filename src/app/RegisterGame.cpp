@@ -58,9 +58,12 @@
 #include "presentation/meshDrag.h"
 #include "presentation/MusicToggle.h"
 #include "services/AdControls.h"
+#include "services/AppOpenAdManager.h"
 #include "services/MobAdsNetwork.h"
+#include "services/OpenAppDemoScript.h"
 #include "services/CustumAnalytics.h"
 #include "services/PrivacyPolicy.h"
+#include "services/RatePopCaller.h"
 #include "services/ReportEvents.h"
 
 void registerGameComponents(platform::Registry& registry) {
@@ -75,6 +78,9 @@ void registerGameComponents(platform::Registry& registry) {
     TweenScaleHelper::Register(registry);
     MobAdsNetwork::Register(registry);
     PrivacyPolicy::Register(registry);
+    AppOpenAdManager::Register(registry);
+    OpenAppDemoScript::Register(registry);
+    RatePopCaller::Register(registry);
     SoundManager_Own::Register(registry);
     CoinSystem::Register(registry);
     RewardedVideoScript::Register(registry);

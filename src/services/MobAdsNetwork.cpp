@@ -426,6 +426,8 @@ void MobAdsNetwork::HideNativeAd() {
     if (nativeAdCanvas) nativeAdCanvas->setActive(false);
 }
 
+void MobAdsNetwork::RateUs() { engine().get<platform::Device>().openURL("market://details?id=" + PackageName); }
+
 void MobAdsNetwork::Register(platform::Registry& registry) {
     using M = MobAdsNetwork;
     registry.enumeration<BannerStatus>("BannerStatus", {{"Show", BannerStatus::Show}, {"Hide", BannerStatus::Hide}});
@@ -471,5 +473,6 @@ void MobAdsNetwork::Register(platform::Registry& registry) {
         .method("ShowRewardedInterstitialAd", &M::ShowRewardedInterstitialAd)
         .method("ShowNativeAd", &M::ShowNativeAd)
         .method("HideNativeAd", &M::HideNativeAd)
+        .method("RateUs", &M::RateUs)
         .onReset([] { M::instance.reset(); });
 }

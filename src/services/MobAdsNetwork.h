@@ -90,6 +90,8 @@ public:
     void CreateAndLoadRewardedAd();
     void CreateAndLoadRewardedInterstitialAd();
     void RequestNativeAd();
+    // Opens the app's page in the store.
+    void RateUs();
 
     static void Register(platform::Registry& registry);
 

@@ -544,6 +544,12 @@ public:
         if (fresh_) registry_.onReset(std::move(fn));
         return *this;
     }
+    // A class-wide value computed when read (a single instance's members, a constant).
+    ComponentBuilder& staticValue(std::string name, std::function<nlohmann::json()> read) {
+        if (!fresh_) return *this;
+        schema_.inspect.push_back(InspectInfo{std::move(name), true, [read](const Component*) { return read(); }});
+        return *this;
+    }
     // A content rule that scene loading and `check` report, at the field's line.
     ComponentBuilder& validate(std::function<void(const T&, std::vector<ContentProblem>&)> rule) {
         if (!fresh_) return *this;
