@@ -3,10 +3,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/device/Device.h"
 #include "platform/registry/schema/Schema.h"
 
-#include <chrono>
-#include <cstdio>
 #include <string>
 
 using platform::Log;
@@ -17,16 +16,6 @@ namespace {
 std::shared_ptr<AppOpenAdManager>& storage() {
     static std::shared_ptr<AppOpenAdManager> manager;
     return manager;
-}
-
-// Headless runs read a clock that starts at a fixed instant and moves with the run's time, so
-// the same script sees the same ages; a window reads the system clock.
-constexpr double kHeadlessClockStart = 1767225600.0;  // 2026-01-01T00:00:00Z
-
-double deviceWallClock(platform::Engine& engine) {
-    if (!engine.config().headless)
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    return kHeadlessClockStart + engine.time().realtimeSinceStartup;
 }
 
 // Stands in for the manager in the registry, which knows components only: its class-wide
@@ -47,7 +36,7 @@ bool AppOpenAdManager::exists() { return storage() != nullptr; }
 
 void AppOpenAdManager::Reset() { storage().reset(); }
 
-double AppOpenAdManager::now() const { return clock_ ? clock_() : deviceWallClock(engine_); }
+double AppOpenAdManager::now() const { return clock_ ? clock_() : engine_.get<platform::Device>().wallClock(); }
 
 bool AppOpenAdManager::IsAdAvailable() const { return ad && now() - loadTime < kValidSeconds; }
 

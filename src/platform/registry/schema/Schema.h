@@ -547,7 +547,8 @@ public:
     // A class-wide value computed when read (a single instance's members, a constant).
     ComponentBuilder& staticValue(std::string name, std::function<nlohmann::json()> read) {
         if (!fresh_) return *this;
-        schema_.inspect.push_back(InspectInfo{std::move(name), true, [read](const Component*) { return read(); }});
+        schema_.inspect.push_back(
+            InspectInfo{std::move(name), true, [read](const Component*) { return read(); }, nullptr, nullptr});
         return *this;
     }
     // A content rule that scene loading and `check` report, at the field's line.
