@@ -26,6 +26,11 @@
 #include "minigames/Generate.h"
 #include "minigames/MiniGameSelection.h"
 #include "minigames/ObjDestroyer.h"
+#include "levels/classroom/ClassRoom.h"
+#include "levels/classroom/DragAndDrawLine.h"
+#include "levels/classroom/MatchedObject.h"
+#include "levels/classroom/MatchingColliderHandler.h"
+#include "levels/classroom/ResultCalculate.h"
 #include "platform/registry/schema/Schema.h"
 #include "presentation/ArrowEffect.h"
 #include "presentation/BlinkEffect.h"
@@ -131,4 +136,9 @@ void registerGameComponents(platform::Registry& registry) {
     BurgerDrag::Register(registry);
     DestroyObjects::Register(registry);
     ObjDestroyer::Register(registry);
+    ClassRoom::Register(registry);
+    DragAndDrawLine::Register(registry);
+    MatchingColliderHandler::Register(registry);
+    MatchedObject::Register(registry);
+    ResultCalculate::Register(registry);
 }

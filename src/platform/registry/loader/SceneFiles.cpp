@@ -911,6 +911,23 @@ std::vector<ContentCheck>& contentChecks() {
 
 void addContentCheck(ContentCheck check) { contentChecks().push_back(std::move(check)); }
 
+namespace {
+std::vector<std::pair<std::string, SceneContentRule>>& contentRules() {
+    static std::vector<std::pair<std::string, SceneContentRule>> rules;
+    return rules;
+}
+}  // namespace
+
+void setSceneContentRule(const std::string& name, SceneContentRule rule) {
+    auto& rules = contentRules();
+    for (auto& [n, r] : rules)
+        if (n == name) {
+            r = std::move(rule);
+            return;
+        }
+    rules.emplace_back(name, std::move(rule));
+}
+
 int checkScenes(const std::string& contentDir, const std::vector<std::string>& files, std::ostream& out) {
     AssetCatalog& catalog = AssetCatalog::global();
     if (catalog.contentDir().empty()) catalog.setContentDir(contentDir);
@@ -950,6 +967,7 @@ int checkScenes(const std::string& contentDir, const std::vector<std::string>& f
     }
 
     size_t filesWithProblems = 0;
+    std::vector<SceneProblem> warnings;
     for (auto& target : targets) {
         Engine scratch;
         SceneLoadOptions options;
@@ -958,10 +976,16 @@ int checkScenes(const std::string& contentDir, const std::vector<std::string>& f
         SceneLoadResult result = loadSceneFile(scratch, target.path, target.path, options);
         if (!result.problems.empty()) ++filesWithProblems;
         problems.insert(problems.end(), result.problems.begin(), result.problems.end());
+        if (!result.parsed || contentRules().empty()) continue;
+        std::string text, error;
+        JsonDocument doc;
+        if (!readFile(target.path, text, error) || !doc.parse(text)) continue;
+        for (auto& [name, rule] : contentRules()) rule(doc, target.path, warnings);
     }
     if (files.empty())
         for (const ContentCheck& check : contentChecks()) check(contentDir, problems);
     for (auto& p : problems) out << p.text() << '\n';
+    for (auto& w : warnings) out << w.file << ':' << w.line << ": warning: " << w.message << '\n';
     if (problems.empty())
         out << "check: " << targets.size() << " scene file" << (targets.size() == 1 ? "" : "s") << ", no problems\n";
     else

@@ -10,6 +10,7 @@ namespace platform {
 
 class Engine;
 class SceneObject;
+class JsonDocument;
 
 // Scene files: <contentDir>/scenes/NAME.json holds the scene NAME, and scenes/build.json
 // ({"scenes": ["First", ...]}) the build list in order.
@@ -92,6 +93,13 @@ void installSceneFiles(Engine& engine, const std::string& contentDir);
 // then a summary line. Returns 0 when there are none, 1 otherwise. Component types must be
 // registered before. Checking every scene also runs the content checks.
 int checkScenes(const std::string& contentDir, const std::vector<std::string>& files, std::ostream& out);
+
+// A rule about a scene's content that `check` applies to every file it reads, given the parsed
+// text: it appends warnings, which are printed as "file:line: warning: message" but do not fail
+// the check (the content loads and plays). Set under a name; setting the name again replaces it.
+using SceneContentRule =
+    std::function<void(const JsonDocument& doc, const std::string& file, std::vector<SceneProblem>& warnings)>;
+void setSceneContentRule(const std::string& name, SceneContentRule rule);
 
 // Near matches of `word` among `candidates`, closest first (for "did you mean" hints).
 std::vector<std::string> nearMatches(std::string_view word, const std::vector<std::string>& candidates, size_t max = 3);
