@@ -62,6 +62,7 @@
 #include "presentation/bgScrollling.h"
 #include "presentation/meshDrag.h"
 #include "presentation/MusicToggle.h"
+#include "presentation/ObjectSwitch.h"
 #include "services/AdControls.h"
 #include "services/AppOpenAdManager.h"
 #include "services/MobAdsNetwork.h"
@@ -141,4 +142,5 @@ void registerGameComponents(platform::Registry& registry) {
     MatchingColliderHandler::Register(registry);
     MatchedObject::Register(registry);
     ResultCalculate::Register(registry);
+    ObjectSwitch::Register(registry);
 }
