@@ -1,6 +1,9 @@
 // A frame of the main menu drawn by the SDL back end's software renderer at 1280x720: the
-// draw alone, and the whole frame (engine step, then draw).
+// draw alone (with what the sprite texture cache holds), and the whole frame (engine step,
+// then draw); and the first use of the heaviest picture, drawn from its SVG at that screen's
+// scale.
 
+#include "platform/art/Art.h"
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/sdl/Renderer.h"
 
@@ -57,6 +60,9 @@ void BM_MainMenuDraw(benchmark::State& state) {
         SDL_RenderFlush(menu.renderer);
         benchmark::DoNotOptimize(menu.surface->pixels);
     }
+    sdl::FrameRenderer::CacheUse cache = menu.frames->spriteCache();
+    state.counters["cached_sprites"] = double(cache.sprites);
+    state.counters["cache_MiB"] = double(cache.bytes) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_MainMenuDraw)->Unit(benchmark::kMillisecond);
 
@@ -71,6 +77,23 @@ void BM_MainMenuFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMillisecond);
+
+// The menu's background: the largest picture, and the one with the most shapes.
+void BM_FirstUseOfHeaviestPicture(benchmark::State& state) {
+    const std::string file = std::string(LH_SOURCE_DIR) + "/assets/art/menu/bg_menu.svg";
+    art::Pixels px;
+    std::string error;
+    // The module's own first load is part of the start, not of every picture.
+    if (!art::renderSvgFile(file, 1280, 720, px, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        art::renderSvgFile(file, 1280, 720, px, error);
+        benchmark::DoNotOptimize(px.rgba.data());
+    }
+}
+BENCHMARK(BM_FirstUseOfHeaviestPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

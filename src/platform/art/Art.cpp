@@ -19,6 +19,12 @@
 #define LH_ART_MODULE_PATH ""
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig (librsvg's way to the fonts) keeps its caches for the life of the process; the
+// leak checker would report them at every exit of a sanitizer build.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif
+
 namespace platform::art {
 
 namespace {
