@@ -27,6 +27,9 @@ void Generate::Spawn() {
         platform::SceneObject* copy =
             platform::instantiate(*original, glm::vec3(x, kSpawnHeight, 0.f), glm::quat(1.f, 0.f, 0.f, 0.f));
         if (copy) {
+            // Made in the game's own scene, not the one under it: leaving the game takes
+            // every piece still falling with it.
+            engine().moveObjectToScene(copy, gameObject().scene());
             // The rules tell a top bun by this name.
             copy->setName(original->name() + "(Clone)");
             if (auto* sprite = copy->getComponent<platform::Renderer>()) sprite->sortingOrder = sortingOrder;

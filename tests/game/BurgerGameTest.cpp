@@ -224,15 +224,32 @@ TEST_F(BurgerGameTest, PiecesFallOnePerSecondFromPlayUntilTheGameIsOver) {
     EXPECT_EQ(fallen.size(), 3u);
     EXPECT_EQ(spawner->sortingOrder, 3);
     for (SceneObject* p : fallen) {
+        EXPECT_EQ(p->scene(), engine->sceneByName("BurgerGame"));
         EXPECT_GE(p->transform().position().x, 22.f);
         EXPECT_LE(p->transform().position().x, 27.5f);
     }
+    // Over: the counter and the bar go at once, the pieces still falling through the kill
+    // zone, and nothing more is spawned.
     BurgerDrag::done = true;
     frames(2);
-    EXPECT_TRUE(pieces().empty());
-    seconds(3.0);
+    EXPECT_EQ(engine->find("Bar"), nullptr);
+    EXPECT_EQ(engine->find("Counter"), nullptr);
+    seconds(6.0);
     EXPECT_TRUE(pieces().empty());
     EXPECT_EQ(spawner->sortingOrder, 3);
+}
+
+TEST_F(BurgerGameTest, LeavingMidGameTakesTheFallingPiecesAlong) {
+    engine->findObjectOfType<Generate>()->StartGamePlay();
+    seconds(1.5);
+    stack->LoadMain();
+    frames(2);
+    int left = 0;
+    engine->forEachObject([&](SceneObject& o) {
+        if (!o.isDestroying() && o.name().ends_with("(Clone)")) ++left;
+    });
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(engine->loadedScenes().size(), 1u);
 }
 
 TEST_F(BurgerGameTest, MissedPiecesFallThroughTheKillZone) {

@@ -67,6 +67,23 @@ void Engine::joinPendingSystems() {
 
 // ---- objects ---------------------------------------------------------------------------
 
+void Engine::moveObjectToScene(SceneObject* object, Scene* scene) {
+    if (!object || !scene || !scene->loaded_ || object->scene_ == scene || object->transform_.parent_) return;
+    if (Scene* from = object->scene_) {
+        auto& roots = from->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), object), roots.end());
+    }
+    scene->roots_.push_back(object);
+    std::vector<Transform*> stack{&object->transform_};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        t->owner_.scene_ = scene;
+        for (Transform* c : t->children_) stack.push_back(c);
+    }
+    noteChange();
+}
+
 SceneObject* Engine::createObject(std::string name, Transform* parent) {
     auto owned = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* o = owned.get();

@@ -125,6 +125,9 @@ public:
     void destroy(Component* component);
     void destroyAfter(SceneObject* object, float seconds);
     void dontDestroyOnLoad(SceneObject* object);
+    // Makes a root object (with its children) part of `scene`, so it goes when that scene is
+    // unloaded. Objects with a parent stay in their parent's scene.
+    void moveObjectToScene(SceneObject* object, Scene* scene);
 
     // Lookups among the loaded scenes' active objects, in scene and hierarchy order.
     SceneObject* find(std::string_view name);
