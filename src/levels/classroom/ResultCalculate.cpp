@@ -11,6 +11,7 @@
 #include "platform/ui/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 int ResultCalculate::gradeIndex(int correct) { return correct >= 10 ? 0 : correct <= 2 ? 8 : 10 - correct; }
 
@@ -57,7 +58,7 @@ platform::Routine ResultCalculate::card() {
     }
     co_await platform::WaitSeconds{0.2f};
     ShowGrades();
-    startCoroutine(PrintString(temp));
+    PrintString(temp);
 }
 
 void ResultCalculate::CalculateGrades() {
@@ -85,7 +86,9 @@ void ResultCalculate::ShowGrades() {
     platform::tween::scale(&g->gameObject(), glm::vec3(1.f), 1.f).ease(platform::Ease::OutBounce);
 }
 
-platform::Routine ResultCalculate::PrintString(std::string _toPrint) {
+void ResultCalculate::PrintString(std::string _toPrint) { startCoroutine(typing(std::move(_toPrint))); }
+
+platform::Routine ResultCalculate::typing(std::string _toPrint) {
     for (size_t i = 0; i < _toPrint.size(); ++i) {
         if (platform::Text* r = remarks.get()) r->text += _toPrint[i];
         if (i % 4 == 0) tickSound();
@@ -113,5 +116,6 @@ void ResultCalculate::Register(platform::Registry& registry) {
         .member("temp", &ResultCalculate::temp)
         .method("CalculateGrades", &ResultCalculate::CalculateGrades)
         .method("RemarksString", &ResultCalculate::RemarksString)
-        .method("ShowGrades", &ResultCalculate::ShowGrades);
+        .method("ShowGrades", &ResultCalculate::ShowGrades)
+        .method("PrintString", &ResultCalculate::PrintString);
 }

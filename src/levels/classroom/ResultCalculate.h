@@ -41,6 +41,8 @@ public:
     void CalculateGrades();
     void RemarksString(int score);
     void ShowGrades();
+    // Types the remark letter by letter, then shows `next` again.
+    void PrintString(std::string _toPrint);
 
     // Grade index for c right answers of ten: 10 → 0 … 3 → 7, fewer → 8.
     static int gradeIndex(int correct);
@@ -49,7 +51,7 @@ public:
 
 private:
     platform::Routine card();
-    platform::Routine PrintString(std::string _toPrint);
+    platform::Routine typing(std::string _toPrint);
     void tickSound();
     int correct() const;
 };
