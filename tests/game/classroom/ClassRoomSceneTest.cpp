@@ -1,0 +1,98 @@
+#include "../GameFixture.h"
+
+#include "economy/RewardedVideoScript.h"
+#include "levels/classroom/DragAndDrawLine.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct ScreenRect {
+    glm::vec2 lo, hi;
+    float shortSide() const { return std::min(hi.x - lo.x, hi.y - lo.y); }
+    bool overlaps(const ScreenRect& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+
+// The shipped classroom at a phone's 1280x720 with every panel open at once, so each control a
+// child may meet is measured where it stands.
+class ClassRoomSceneTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        platform::Screen::setSize(1280, 720);
+        ASSERT_TRUE(engine->loadSceneNow("4.ClassRoom"));
+        frames(2);
+        std::vector<platform::SceneObject*> all;
+        engine->forEachObject([&](platform::SceneObject& o) { all.push_back(&o); });
+        for (auto* o : all) o->setActive(true);
+        // The first bubble grows for a second; the other stays at scale zero unless set here.
+        seconds(1.2);
+        for (const char* bubble : {"ThinkBubble1", "ThinkBubble2"})
+            if (auto* b = engine->find(bubble)) b->transform().setLocalScale(glm::vec3(1.f));
+        frames(1);
+    }
+    void TearDown() override {
+        platform::Screen::setSize(1920, 1080);
+        GameFixture::TearDown();
+    }
+    ScreenRect rectOf(const platform::RectTransform& rt) {
+        auto corners = engine->get<platform::UiSystem>().screenCorners(rt);
+        ScreenRect r{corners[0], corners[0]};
+        for (auto& c : corners) r.lo = glm::min(r.lo, c), r.hi = glm::max(r.hi, c);
+        return r;
+    }
+    ScreenRect worldRect(glm::vec2 lo, glm::vec2 hi) {
+        platform::Camera* cam = platform::Camera::main();
+        return {glm::vec2(cam->worldToScreenPoint({lo, 0.f})), glm::vec2(cam->worldToScreenPoint({hi, 0.f}))};
+    }
+    static bool inPopup(const platform::SceneObject& o) {
+        for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
+            const std::string& n = t->gameObject().name();
+            if (n.find("Popup") != std::string::npos || n.find("PopUp") != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(ClassRoomSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideoButton) {
+    auto* offer = engine->findObjectOfType<RewardedVideoScript>();
+    ASSERT_NE(offer, nullptr);
+    const glm::vec2 half(0.9f);  // the video button is 180 canvas units, 1.8 world units, across
+    const ScreenRect wander =
+        worldRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
+
+    int controls = 0;
+    engine->forEachObject([&](platform::SceneObject& o) {
+        ScreenRect r;
+        if (o.getComponent<platform::Button>()) {
+            auto* rt = o.getComponent<platform::RectTransform>();
+            ASSERT_NE(rt, nullptr) << o.path();
+            r = rectOf(*rt);
+        } else if (o.getComponent<DragAndDrawLine>()) {
+            auto* box = o.getComponent<platform::BoxCollider2D>();
+            ASSERT_NE(box, nullptr) << o.path();
+            glm::vec2 c = glm::vec2(o.transform().position()) + box->offset;
+            glm::vec2 h = box->size * glm::vec2(o.transform().lossyScale()) * 0.5f;
+            r = worldRect(c - h, c + h);
+        } else {
+            return;
+        }
+        ++controls;
+        EXPECT_GE(r.shortSide(), 96.f) << o.path() << " is too small for a finger";
+        if (&o != offer->videoAdButton.get() && !inPopup(o)) {
+            EXPECT_FALSE(r.overlaps(wander)) << o.path() << " lies where the video button wanders";
+        }
+    });
+    EXPECT_GT(controls, 40);
+}
+
+}  // namespace
