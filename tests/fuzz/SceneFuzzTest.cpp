@@ -1,3 +1,4 @@
+#include "Mutate.h"
 #include "SceneFuzzEntry.h"
 
 #include <gtest/gtest.h>
@@ -68,44 +69,6 @@ const std::vector<std::string> kTokens = {
     "[[[[[[[[[[",
 };
 
-std::string mutate(std::string s, const std::vector<std::string>& pool, std::mt19937& rng) {
-    auto pick = [&](size_t n) { return n == 0 ? size_t{0} : std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-    int edits = 1 + static_cast<int>(pick(4));
-    for (int e = 0; e < edits; ++e) {
-        size_t at = pick(s.size() + 1);
-        switch (pick(7)) {
-            case 0:
-                if (!s.empty()) s[pick(s.size())] = static_cast<char>(pick(256));
-                break;
-            case 1:
-                s.insert(at, 1, static_cast<char>(pick(256)));
-                break;
-            case 2:
-                s.erase(at, pick(16));
-                break;
-            case 3:
-                s.insert(at, kTokens[pick(kTokens.size())]);
-                break;
-            case 4: {
-                size_t len = pick(64);
-                if (at < s.size()) s.insert(pick(s.size() + 1), s.substr(at, len));
-                break;
-            }
-            case 5:
-                s.resize(at);
-                break;
-            default: {
-                // Splice in a piece of another seed.
-                const std::string& other = pool[pick(pool.size())];
-                size_t from = pick(other.size() + 1);
-                s.insert(at, other.substr(from, pick(200)));
-                break;
-            }
-        }
-    }
-    return s;
-}
-
 TEST(SceneFuzzTest, EverySeedKeepsTheInvariants) {
     auto corpus = seeds();
     ASSERT_GE(corpus.size(), 4u);
@@ -117,7 +80,7 @@ TEST(SceneFuzzTest, SeededMutationsNeverBreakTheLoader) {
     ASSERT_FALSE(corpus.empty());
     std::mt19937 rng(20240611);
     for (int i = 0; i < 5000; ++i) {
-        std::string input = mutate(corpus[static_cast<size_t>(i) % corpus.size()], corpus, rng);
+        std::string input = fuzz::mutate(corpus[static_cast<size_t>(i) % corpus.size()], corpus, kTokens, rng);
         std::string fault = run(input);
         ASSERT_EQ(fault, "") << "mutation " << i << " of input:\n" << input;
     }
