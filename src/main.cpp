@@ -3,6 +3,7 @@
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/headless/Runner.h"
 #include "platform/backend/headless/Script.h"
+#include "platform/core/Log.h"
 #include "platform/registry/loader/SceneFiles.h"
 
 #ifdef LH_HAVE_SDL
@@ -174,7 +175,11 @@ int main(int argc, char** argv) {
         return platform::checkScenes(contentDir, checkFiles, std::cout);
     }
 
+    // Nothing of a run piles up in memory: the transcript streams to its file when one is asked
+    // for, and log lines go to their sinks.
+    platform::Log::setKeep(false);
     hl::GameOptions options;
+    options.engine.keepTranscript = false;
     options.engine.contentDir = contentDir;
     options.engine.dataDir = noSave ? std::string() : (dataDir.empty() ? hl::defaultDataDir() : dataDir);
     options.engine.seed = seed;

@@ -20,6 +20,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     previous_ = g_current;
     g_current = this;
     transcript_.setClock([this] { return time_.realtimeSinceStartup; }, [this] { return time_.frameCount; });
+    transcript_.setKeep(config_.keepTranscript);
     // Class-wide statics of game components start every run (and every test) afresh.
     Registry::global().resetStatics();
 }

@@ -49,6 +49,10 @@ struct EngineConfig {
     int screenWidth = 1920;
     int screenHeight = 1080;
     bool headless = true;
+    // Whether transcript events are also kept in memory, for tests that read them back. The
+    // game turns it off: a transcript it was asked for streams to its file, and nothing piles
+    // up over hours of play.
+    bool keepTranscript = true;
 };
 
 // A part of the engine that takes part in the frame (physics, tweens, input...) or is a

@@ -13,6 +13,7 @@ struct LogState {
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextSink = 1;
     bool echo = false;
+    bool keep = true;
 };
 
 LogState& state() {
@@ -65,7 +66,7 @@ void Log::write(LogLevel level, std::string_view text) {
     std::vector<Sink> sinks;
     {
         std::lock_guard lock(s.mutex);
-        s.lines.push_back(line);
+        if (s.keep) s.lines.push_back(line);
         sinks.reserve(s.sinks.size());
         for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
         if (s.echo) std::fprintf(stderr, "[%s] %s\n", logLevelName(level), line.text.c_str());
@@ -106,6 +107,13 @@ void Log::setEcho(bool on) {
     auto& s = state();
     std::lock_guard lock(s.mutex);
     s.echo = on;
+}
+
+void Log::setKeep(bool on) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.keep = on;
+    if (!on) std::vector<LogLine>().swap(s.lines);
 }
 
 bool Log::echoing() {

@@ -28,7 +28,7 @@ public:
     static void error(std::string_view text);
     static void write(LogLevel level, std::string_view text);
 
-    // Lines logged since the last clear(), oldest first.
+    // Lines logged since the last clear(), oldest first; none while keeping is off.
     static const std::vector<LogLine>& lines();
     static bool contains(std::string_view text);
     static void clear();
@@ -39,6 +39,9 @@ public:
     // Whether lines also go to stderr (off by default in tests).
     static void setEcho(bool on);
     static bool echoing();
+    // Whether lines are kept for lines() and contains() (on by default, for tests). The game
+    // turns it off so hours of play do not pile lines up; sinks still see every line.
+    static void setKeep(bool on);
 };
 
 // Text from outside the code (URLs, paths, keys) quoted for a log line: control characters

@@ -67,6 +67,12 @@ std::vector<nlohmann::json> Transcript::eventsOfType(std::string_view type) cons
     return out;
 }
 
+void Transcript::setKeep(bool keep) {
+    std::lock_guard lock(mutex_);
+    keep_ = keep;
+    if (!keep) std::vector<nlohmann::json>().swap(events_);
+}
+
 void Transcript::clear() {
     std::lock_guard lock(mutex_);
     events_.clear();

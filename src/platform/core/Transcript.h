@@ -35,8 +35,9 @@ public:
     std::vector<nlohmann::json> events() const;
     std::vector<nlohmann::json> eventsOfType(std::string_view type) const;
     void clear();
-    // Whether events are also kept in memory (on by default).
-    void setKeep(bool keep) { keep_ = keep; }
+    // Whether events are also kept in memory (on by default); turning it off lets go of those
+    // kept so far.
+    void setKeep(bool keep);
 
 private:
     mutable std::mutex mutex_;

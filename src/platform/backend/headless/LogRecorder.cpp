@@ -8,7 +8,7 @@ LogRecorder::LogRecorder(Engine& engine) : System(engine) {
     sink_ = Log::addSink([this](const LogLine& line) {
         {
             std::lock_guard lock(mutex_);
-            lines_.push_back(line);
+            if (texts_.insert(line.text).second) lines_.push_back(line);
         }
         this->engine().transcript().record("log", {{"level", logLevelName(line.level)}, {"text", line.text}});
     });
@@ -18,7 +18,7 @@ LogRecorder::~LogRecorder() { Log::removeSink(sink_); }
 
 bool LogRecorder::contains(std::string_view text) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; });
+    return texts_.count(std::string(text)) > 0;
 }
 
 std::vector<LogLine> LogRecorder::lines() const {
