@@ -1,6 +1,7 @@
 #include "app/MainMenu.h"
 
 #include "app/TweenMoveHelper.h"
+#include "minigames/MiniGameSelection.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -97,7 +98,9 @@ void MainMenu::showBanner() {
 }
 
 void MainMenu::Update() {
-    if (platform::Input::backKeyDown() && !isMiniGameActive) {
+    // A mini game over the menu takes the back key itself; the menu's popups would open
+    // unseen under it.
+    if (platform::Input::backKeyDown() && !isMiniGameActive && !MiniGameSelection::miniGameLoaded(engine())) {
         if (isPanelActive) {
             DisactivePanel();
         } else {
