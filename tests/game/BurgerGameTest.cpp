@@ -166,17 +166,18 @@ TEST_F(BurgerGameTest, AnEarlyTopBunFailsEvenAsTheLastPieceAndStopsTime) {
 TEST_F(BurgerGameTest, EveryWayOutRestoresTimeAndOnlyRetryKeepsTheMenuHidden) {
     struct Case {
         const char* button;
-        void (BurgerDrag::*press)();
+        void (*press)(BurgerDrag&);
         bool reloads;
     };
-    for (const Case& c : {Case{"next12", &BurgerDrag::next12, false}, Case{"LoadMain", &BurgerDrag::LoadMain, false},
-                          Case{"Retry", &BurgerDrag::Retry, true}}) {
+    for (const Case& c : {Case{"next12", [](BurgerDrag& b) { b.next12(); }, false},
+                          Case{"LoadMain", [](BurgerDrag& b) { b.LoadMain(); }, false},
+                          Case{"Retry", [](BurgerDrag& b) { b.Retry(); }, true}}) {
         setCount(3);
         land("/top", topX());
         ASSERT_EQ(engine->time().timeScale, 0.f);
         engine->transcript().clear();
         stack->gameObject().setActive(true);
-        (stack->*c.press)();
+        c.press(*stack);
         EXPECT_EQ(engine->time().timeScale, 1.f) << c.button;
         frames(3);
         EXPECT_EQ(sceneOps("unload"), 1) << c.button;

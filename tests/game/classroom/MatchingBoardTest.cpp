@@ -193,13 +193,14 @@ TEST_F(MatchingBoardTest, JudgedOnceEachInTurnTheThirdCompletesAndLocksTheBoard)
 // A line judged twice takes no more touches; releasing away hides a mark shown before.
 TEST_F(MatchingBoardTest, ASecondJudgementIsTheLastAndReleasingAwayHidesTheMark) {
     match(0, 1);
-    EXPECT_EQ(mark(0)->sprite->name, "cross");
+    // The line's own component goes with its second judgement: keep its mark at hand.
+    platform::Ref<platform::Image> mark0 = mark(0);
+    EXPECT_EQ(mark0->sprite->name, "cross");
     draw(0, {glm::vec3(0.f, 3.f, 0.f)});
-    EXPECT_FALSE(shown(mark(0)));
+    EXPECT_FALSE(shown(mark0));
     EXPECT_FALSE(answers[1]->isAttached) << "the answer left behind is free again";
     match(0, 0);
-    EXPECT_EQ(starts[0]->count, 2);
-    EXPECT_EQ(mark(0)->sprite->name, "tick");
+    EXPECT_EQ(mark0->sprite->name, "tick");
     frames(1);
     EXPECT_EQ(room->controllers_matching[0]->getComponent<DragAndDrawLine>(), nullptr);
     EXPECT_EQ(room->controllers_matching[0]->getComponent<platform::BoxCollider2D>(), nullptr);
