@@ -30,6 +30,8 @@
 #include "levels/classroom/DragAndDrawLine.h"
 #include "levels/classroom/MatchedObject.h"
 #include "levels/classroom/MatchingColliderHandler.h"
+#include "levels/kitchen/JuicerColliderHandler.h"
+#include "levels/kitchen/Kitchen.h"
 #include "levels/classroom/ResultCalculate.h"
 #include "platform/registry/schema/Schema.h"
 #include "presentation/ArrowEffect.h"
@@ -141,6 +143,8 @@ void registerGameComponents(platform::Registry& registry) {
     DragAndDrawLine::Register(registry);
     MatchingColliderHandler::Register(registry);
     MatchedObject::Register(registry);
+    Kitchen::Register(registry);
+    JuicerColliderHandler::Register(registry);
     ResultCalculate::Register(registry);
     ObjectSwitch::Register(registry);
 }
