@@ -551,5 +551,18 @@ void Kitchen::Register(platform::Registry& registry) {
         .method("CapClicked", &Kitchen::CapClicked)
         .method("FruiteSelection", &Kitchen::FruiteSelection)
         .method("FruiteSelectionBtns", &Kitchen::FruiteSelectionBtns)
-        .method("JuicerBtnClicked", &Kitchen::JuicerBtnClicked);
+        .method("JuicerBtnClicked", &Kitchen::JuicerBtnClicked)
+        .validate([](const Kitchen& k, std::vector<platform::ContentProblem>& out) {
+            // Every fruit button picks the same index in each per-fruit list.
+            const size_t fruits = k.fruiteGridBtns.size();
+            auto need = [&](const char* field, size_t have) {
+                if (have < fruits)
+                    out.push_back({field, std::string(field) + " has " + std::to_string(have) + " entries for " +
+                                              std::to_string(fruits) + " fruit buttons; give each fruit one"});
+            };
+            need("fruiteSprites", k.fruiteSprites.size());
+            need("layerSprite", k.layerSprite.size());
+            need("_glassJuiceLayerSprites", k._glassJuiceLayerSprites.size());
+            need("juiceColor", k.juiceColor.size());
+        });
 }
