@@ -2,6 +2,7 @@
 
 #include "platform/services/rate/RatePrompt.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Image.h"
 #include "services/MobAdsNetwork.h"
 #include "services/RatePopCaller.h"
 
@@ -46,6 +47,15 @@ TEST_F(RateAndStoreLinksTest, EachLevelStartAsksThePromptThenCountsOneEvent) {
     startLevel();
     EXPECT_EQ(prompt().events(), 3);
     ASSERT_TRUE(prompt().isShowing());
+    // Drawn with the game's popup and buttons.
+    auto sprite = [&](const char* path) {
+        auto* image = prompt().popup()->transform().find(path)->gameObject().getComponent<platform::Image>();
+        return image->sprite ? image->sprite->name : std::string("none");
+    };
+    EXPECT_EQ(sprite("Panel"), "popup_panel");
+    EXPECT_EQ(sprite("Picture"), "rate_stars");
+    EXPECT_EQ(sprite("Rate"), "btn_plain_green");
+    EXPECT_EQ(sprite("Never"), "btn_plain_grey");
 
     // Rate opens the game's store page; the desktop shows its web page.
     prompt().rate();

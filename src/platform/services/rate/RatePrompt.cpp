@@ -1,9 +1,11 @@
 #include "platform/services/rate/RatePrompt.h"
 
+#include "platform/core/Asset.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/registry/loader/MethodBinding.h"
 #include "platform/registry/schema/Schema.h"
+#include "platform/render/Sprite.h"
 #include "platform/services/rate/Register.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/Button.h"
@@ -24,6 +26,17 @@ RectTransform* rectOf(SceneObject* o, glm::vec2 position, glm::vec2 size) {
     rt->sizeDelta = size;
     o->transform().setLocalPosition({position.x, position.y, 0.f});
     return rt;
+}
+
+// The image gets the named sprite, shown as drawn; without one it keeps its plain colour.
+void dress(Image* image, const std::string& spriteName) {
+    if (spriteName.empty()) return;
+    if (auto sprite = AssetCatalog::global().find<Sprite>(spriteName)) {
+        image->sprite = sprite;
+        image->color = Color(1.f, 1.f, 1.f, 1.f);
+    } else {
+        Log::warning("RatePrompt: no sprite named '" + spriteName + "'; the popup draws a plain colour instead");
+    }
 }
 
 Text* label(Engine& engine, Transform& parent, const char* name, const std::string& text, glm::vec2 position,
@@ -128,25 +141,38 @@ void RatePrompt::buildPopup() {
 
     SceneObject* panel = e.createObject("Panel", &t);
     rectOf(panel, {0.f, 0.f}, {960.f, 560.f});
-    panel->addComponent<Image>()->color = Color(1.f, 0.97f, 0.88f, 1.f);
+    auto* panelImage = panel->addComponent<Image>();
+    panelImage->color = Color(1.f, 0.97f, 0.88f, 1.f);
+    dress(panelImage, settings_.panelSprite);
 
-    label(e, t, "Title", settings_.title, {0.f, 170.f}, {880.f, 110.f}, 60);
-    label(e, t, "Message", settings_.message, {0.f, 30.f}, {880.f, 160.f}, 38);
+    bool picture = !settings_.pictureSprite.empty();
+    if (picture) {
+        SceneObject* p = e.createObject("Picture", &t);
+        rectOf(p, {0.f, 205.f}, {440.f, 93.f});
+        auto* image = p->addComponent<Image>();
+        image->raycastTarget = false;
+        dress(image, settings_.pictureSprite);
+    }
+    label(e, t, "Title", settings_.title, {0.f, picture ? 110.f : 170.f}, {880.f, 100.f}, 58);
+    label(e, t, "Message", settings_.message, {0.f, picture ? -5.f : 30.f}, {840.f, 140.f}, 36);
 
     struct Choice {
         const char* name;
         const std::string& text;
         float x;
         Color colour;
+        const std::string& sprite;
     };
-    const Choice choices[] = {{"Rate", settings_.rateLabel, -300.f, Color(0.36f, 0.75f, 0.33f, 1.f)},
-                              {"Later", settings_.laterLabel, 0.f, Color(0.98f, 0.76f, 0.25f, 1.f)},
-                              {"Never", settings_.neverLabel, 300.f, Color(0.85f, 0.85f, 0.85f, 1.f)}};
+    const Choice choices[] = {
+        {"Rate", settings_.rateLabel, -300.f, Color(0.36f, 0.75f, 0.33f, 1.f), settings_.rateSprite},
+        {"Later", settings_.laterLabel, 0.f, Color(0.98f, 0.76f, 0.25f, 1.f), settings_.laterSprite},
+        {"Never", settings_.neverLabel, 300.f, Color(0.85f, 0.85f, 0.85f, 1.f), settings_.neverSprite}};
     for (const Choice& c : choices) {
         SceneObject* b = e.createObject(c.name, &t);
         rectOf(b, {c.x, -180.f}, {260.f, 120.f});
         auto* image = b->addComponent<Image>();
         image->color = c.colour;
+        dress(image, c.sprite);
         auto* button = b->addComponent<Button>();
         button->targetGraphic = image;
         button->onClick.push_back(MethodBinding{root, c.name, {}});

@@ -29,6 +29,13 @@ struct RatePromptSettings {
     std::string neverLabel = "Never";
     // Above every canvas of the game.
     int sortingOrder = 30000;
+    // Pictures by sprite name, so the popup can look like the game's own; plain colours for
+    // any left empty or not found.
+    std::string panelSprite;
+    std::string pictureSprite;
+    std::string rateSprite;
+    std::string laterSprite;
+    std::string neverSprite;
 };
 
 // The rate prompt: counts launches and custom events in the preference store and, when every
