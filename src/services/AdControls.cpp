@@ -15,6 +15,10 @@ void AdControls::HideNativeAd() {
     if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->HideNativeAd();
 }
 
+void AdControls::RateUs() {
+    if (MobAdsNetwork* ads = MobAdsNetwork::instance.get()) ads->RateUs();
+}
+
 void AdControls::OnDisable() { HideNativeAd(); }
 
 void AdControls::Register(platform::Registry& registry) {
@@ -22,5 +26,6 @@ void AdControls::Register(platform::Registry& registry) {
     registry.component<A>("AdControls")
         .method("ShowRewardedInterstitialAd", &A::ShowRewardedInterstitialAd)
         .method("ShowNativeAd", &A::ShowNativeAd)
-        .method("HideNativeAd", &A::HideNativeAd);
+        .method("HideNativeAd", &A::HideNativeAd)
+        .method("RateUs", &A::RateUs);
 }

@@ -13,6 +13,7 @@ public:
     void ShowRewardedInterstitialAd();
     void ShowNativeAd();
     void HideNativeAd();
+    void RateUs();
 
     void OnDisable() override;
 
