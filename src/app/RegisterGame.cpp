@@ -26,6 +26,8 @@
 #include "minigames/Generate.h"
 #include "minigames/MiniGameSelection.h"
 #include "minigames/ObjDestroyer.h"
+#include "levels/basketball/BallController.h"
+#include "levels/basketball/PointCounter.h"
 #include "levels/classroom/ClassRoom.h"
 #include "levels/classroom/DragAndDrawLine.h"
 #include "levels/classroom/MatchedObject.h"
@@ -146,5 +148,7 @@ void registerGameComponents(platform::Registry& registry) {
     Kitchen::Register(registry);
     JuicerColliderHandler::Register(registry);
     ResultCalculate::Register(registry);
+    BallController::Register(registry);
+    PointCounter::Register(registry);
     ObjectSwitch::Register(registry);
 }
