@@ -3,9 +3,11 @@
 // Counts every heap allocation of the program that includes this header (once, in one
 // source file): the replaced global operator new adds to allocationCount().
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <stdlib.h>
 
 inline std::atomic<long long>& allocationCount() {
     static std::atomic<long long> count{0};
@@ -26,8 +28,8 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-// The library's temporary buffers ask for the nothrow form; left to the sanitizer's own it
-// would hand out memory that the replaced delete then gives to free.
+// The nothrow and aligned forms too: a sanitizer's own versions of them would pair its
+// allocator with the free() above.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     allocationCount().fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size ? size : 1);
@@ -35,3 +37,27 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void* operator new(std::size_t size, std::align_val_t align) {
+    allocationCount().fetch_add(1, std::memory_order_relaxed);
+    void* p = nullptr;
+    std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(void*));
+    if (posix_memalign(&p, a, size ? size : 1) == 0) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    try {
+        return ::operator new(size, align);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t& tag) noexcept {
+    return ::operator new(size, align, tag);
+}
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }

@@ -22,6 +22,9 @@ void roundTrip(Engine& engine, const char* level) {
 }
 
 TEST(RoundTripsTest, ThousandsOfSceneChangesKeepMemoryFlat) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator keeps its own books; the release build measures the heap";
+#endif
     headless::GameOptions options;
     options.engine.contentDir = LH_SOURCE_DIR;
     options.engine.keepTranscript = false;
