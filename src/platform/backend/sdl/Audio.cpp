@@ -1,5 +1,6 @@
 #include "platform/backend/sdl/Audio.h"
 
+#include "platform/backend/sdl/Speech.h"
 #include "platform/backend/sdl/Synth.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,7 @@
 namespace platform::sdl {
 
 AudioOut::AudioOut(Engine& engine) : engine_(engine) {
+    if (!engine.config().dataDir.empty()) speechCache_ = engine.config().dataDir;
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning(std::string("sdl: no audio: ") + SDL_GetError());
         return;
@@ -47,7 +49,16 @@ Mix_Chunk* AudioOut::chunk(const AudioClip* clip) {
     Sound& sound = sounds_[clip];
     std::vector<int16_t> mono;
     std::string error;
-    if (!synthesise(clip->description, rate_, mono, error)) Log::warning("sdl: sound '" + clip->name + "' " + error);
+    // A line with words is spoken; its tones stand in where no synthesiser is built in.
+    auto say = clip->description.is_object() ? clip->description.find("say") : clip->description.end();
+    if (say != clip->description.end() && say->is_string() && speechAvailable()) {
+        if (speak(say->get<std::string>(), rate_, speechCache_, mono, error))
+            fitToLength(mono, clip->length);
+        else
+            Log::warning("sdl: sound '" + clip->name + "' could not be spoken: " + error);
+    }
+    if (mono.empty() && !synthesise(clip->description, rate_, mono, error))
+        Log::warning("sdl: sound '" + clip->name + "' " + error);
     if (mono.empty()) return nullptr;
     sound.samples.reserve(mono.size() * size_t(channels_));
     for (int16_t s : mono)
@@ -55,6 +66,18 @@ Mix_Chunk* AudioOut::chunk(const AudioClip* clip) {
     sound.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.samples.data()),
                                     Uint32(sound.samples.size() * sizeof(int16_t)));
     return sound.chunk;
+}
+
+void AudioOut::fitToLength(std::vector<int16_t>& mono, float seconds) const {
+    // The engine counts the clip as ended at its length; a longer line fades out there.
+    size_t keep = size_t(std::max(0.f, seconds) * float(rate_));
+    if (mono.size() <= keep) return;
+    mono.resize(keep);
+    size_t fade = std::min(keep, size_t(rate_ / 50));
+    for (size_t i = 0; i < fade; ++i) {
+        int16_t& s = mono[keep - 1 - i];
+        s = int16_t(int(s) * int(i) / int(fade));
+    }
 }
 
 void AudioOut::halt(int channel, const AudioClip* clip) {

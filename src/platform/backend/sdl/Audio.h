@@ -49,11 +49,14 @@ private:
     // Halts the channel if it still plays that clip (a finished one may serve another since).
     void halt(int channel, const AudioClip* clip);
     static int volumeOf(float volume);
+    void fitToLength(std::vector<int16_t>& mono, float seconds) const;
 
     Engine& engine_;
     bool open_ = false;
     int rate_ = 44100;
     int channels_ = 2;
+    // Where spoken lines are kept between runs; empty: spoken afresh each run.
+    std::string speechCache_;
     struct Sound {
         Mix_Chunk* chunk = nullptr;
         std::vector<int16_t> samples;
