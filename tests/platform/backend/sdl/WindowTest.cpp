@@ -1,8 +1,12 @@
 // The real window under a virtual X server: synthetic mouse clicks press play, open a level
-// through the loading screen and come home, and what the window shows changes.
+// through the loading screen and come home, and what the window shows changes; a window that
+// fits the screen, full-screen ads that pause the game, a display that does not answer, and
+// the sound a press makes.
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/sdl/FrontEnd.h"
+#include "platform/registry/loader/MethodBinding.h"
 #include "platform/services/ads/AdsSimulator.h"
+#include "platform/store/PreferenceStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
 
@@ -10,11 +14,18 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #ifndef LH_SOURCE_DIR
@@ -180,4 +191,234 @@ TEST(WindowTest, AChildPlaysAClassAndComesHomeInTheRealWindow) {
     ASSERT_EQ(first.width, 640);
     ASSERT_EQ(first.height, 360);
     EXPECT_GT(differingShare(first, selection), 0.2);
+}
+
+namespace {
+
+// The engine a window test plays, on its own data directory.
+struct WindowGame {
+    std::string dataDir;
+    hl::GameOptions options;
+    std::unique_ptr<Engine> engine;
+
+    explicit WindowGame(const char* name) {
+        dataDir =
+            (std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()))).string();
+        std::filesystem::remove_all(dataDir);
+        options.engine.contentDir = LH_SOURCE_DIR;
+        options.engine.dataDir = dataDir;
+        options.engine.headless = false;
+        std::string error;
+        engine = hl::makeEngine(options, error);
+        EXPECT_TRUE(engine) << error;
+    }
+    ~WindowGame() {
+        engine.reset();
+        std::filesystem::remove_all(dataDir);
+    }
+};
+
+bool startXvfb(Xvfb& xvfb) {
+    std::string display, error;
+    if (!xvfb.start(display, error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return true;
+}
+
+void clickAt(const sdl::WindowFrame& f, glm::vec2 s) {
+    int x = f.viewport.x + int(s.x), y = f.viewport.y + f.viewport.h - int(s.y);
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event ev{};
+        ev.type = type;
+        ev.button.windowID = SDL_GetWindowID(f.window);
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.clicks = 1;
+        ev.button.x = x;
+        ev.button.y = y;
+        SDL_PushEvent(&ev);
+    }
+}
+
+void pushKey(SDL_Keycode key) {
+    SDL_Event ev{};
+    ev.type = SDL_KEYDOWN;
+    ev.key.state = SDL_PRESSED;
+    ev.key.keysym.sym = key;
+    SDL_PushEvent(&ev);
+}
+
+}  // namespace
+
+TEST(WindowPlacementTest, AWindowLargerThanTheScreenIsClampedAndCentred) {
+    struct Case {
+        int w, h;
+        SDL_Rect usable, expected;
+    } cases[] = {
+        {1920, 1080, {0, 0, 1280, 720}, {0, 0, 1280, 720}},
+        {1280, 720, {0, 0, 1920, 1080}, {320, 180, 1280, 720}},
+        {1920, 600, {0, 0, 1280, 720}, {0, 60, 1280, 600}},
+        // A panel along the top: the usable area starts below it.
+        {1920, 1080, {0, 32, 1280, 688}, {0, 32, 1280, 688}},
+        {640, 360, {1920, 0, 1280, 720}, {2240, 180, 640, 360}},
+    };
+    for (const Case& c : cases) {
+        SDL_Rect r = sdl::placeWindow(c.w, c.h, c.usable);
+        EXPECT_TRUE(r.x == c.expected.x && r.y == c.expected.y && r.w == c.expected.w && r.h == c.expected.h)
+            << c.w << "x" << c.h << " in " << c.usable.w << "x" << c.usable.h << "+" << c.usable.x << "+" << c.usable.y
+            << " gave " << r.w << "x" << r.h << "+" << r.x << "+" << r.y;
+    }
+}
+
+// A display whose server takes connections and never answers (hung), one with no server at all
+// and a malformed name: none answers, and the window gives up with one line naming the display.
+TEST(WindowTest, ADisplayThatDoesNotAnswerFailsWithOneMessage) {
+    int number = 900 + int(getpid() % 90);
+    std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+    // An abstract socket, where the X library looks first; the kernel accepts connections on
+    // its backlog, and nothing ever replies.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path + 1, path.data(), path.size());
+    socklen_t len = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0) << std::strerror(errno);
+    ASSERT_EQ(listen(fd, 8), 0);
+    std::string hung = ":" + std::to_string(number);
+    EXPECT_FALSE(sdl::displayAnswers(hung, 300));
+    EXPECT_FALSE(sdl::displayAnswers(":" + std::to_string(number + 1), 300));
+    EXPECT_FALSE(sdl::displayAnswers("no display", 300));
+
+    setenv("DISPLAY", hung.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    WindowGame game("lh-hung");
+    ASSERT_TRUE(game.engine);
+    testing::internal::CaptureStderr();
+    int rc = sdl::runWindow(*game.engine, game.options);
+    std::string said = testing::internal::GetCapturedStderr();
+    close(fd);
+    EXPECT_NE(rc, 0);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("the display " + hung + " does not answer"), std::string::npos) << said;
+}
+
+// On a 1024x768 screen: a 1920x1080 window is made to fit, and a full-screen ad puts the
+// game to sleep (no game frames) until the back key closes it, which the game never sees.
+TEST(WindowTest, AFullScreenAdPausesTheGameAndTheBackKeyClosesIt) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    Xvfb xvfb;
+    ASSERT_TRUE(startXvfb(xvfb));
+    EXPECT_TRUE(sdl::displayAnswers(std::getenv("DISPLAY"), 10000));
+    WindowGame game("lh-window-ad");
+    ASSERT_TRUE(game.engine);
+    sdl::setWindowOptions({1920, 1080, false});
+
+    enum class Stage { Menu, AdUp, Closed, Done } stage = Stage::Menu;
+    int64_t menuSince = 0, adFrames = 0, pausedGameFrame = -1, closedAt = 0;
+    bool gameRanDuringAd = false;
+    sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
+        if (f.number == 1) {
+            int x = 0, y = 0, w = 0, h = 0;
+            SDL_GetWindowPosition(f.window, &x, &y);
+            SDL_GetWindowSize(f.window, &w, &h);
+            EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 768)
+                << "the window is " << w << "x" << h << " at " << x << "," << y << " on a 1024x768 screen";
+        }
+        if (f.number > 6000) return false;
+        auto& ads = e.get<ads::AdsSimulator>();
+        switch (stage) {
+            case Stage::Menu:
+                if (e.activeSceneName() != "1.MainMenu") return true;
+                if (menuSince == 0) menuSince = f.number;
+                if (f.number - menuSince == 60) {
+                    EXPECT_TRUE(invokeMethod(*e.findPath("/Canvas/AdButtons"), "ShowRewardedInterstitialAd"));
+                }
+                if (f.paused) stage = Stage::AdUp;
+                return true;
+            case Stage::AdUp:
+                if (!f.paused) {
+                    stage = Stage::Closed;
+                    closedAt = f.number;
+                    return true;
+                }
+                if (pausedGameFrame < 0) pausedGameFrame = e.frame();
+                gameRanDuringAd |= e.frame() != pausedGameFrame;
+                if (++adFrames == 30) pushKey(SDLK_ESCAPE);
+                return true;
+            case Stage::Closed:
+                EXPECT_FALSE(ads.showing()) << "the ad is still up";
+                if (f.number - closedAt < 10) return true;
+                stage = Stage::Done;
+                return false;
+            case Stage::Done:
+                return false;
+        }
+        return false;
+    });
+    int rc = sdl::runWindow(*game.engine, game.options);
+    sdl::setFrameHook(nullptr);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(stage, Stage::Done) << "the ad did not show, or the back key did not close it";
+    EXPECT_GE(adFrames, 30);
+    EXPECT_FALSE(gameRanDuringAd) << "game frames ran behind the ad";
+    SceneObject* exitPopup = game.engine->findPath("/Canvas/ExitPopup");
+    ASSERT_NE(exitPopup, nullptr);
+    EXPECT_FALSE(exitPopup->activeSelf()) << "the game saw the back key that closed the ad";
+}
+
+// With the menu's music off the game is silent until a press: SDL's disk audio driver
+// records zeros before the tap on Play and the click after it.
+TEST(WindowTest, ATapOnPlayIsHeard) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    Xvfb xvfb;
+    ASSERT_TRUE(startXvfb(xvfb));
+    std::string recording =
+        (std::filesystem::temp_directory_path() / ("lh-audio-" + std::to_string(getpid()))).string();
+    std::filesystem::remove(recording);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    WindowGame game("lh-window-sound");
+    ASSERT_TRUE(game.engine);
+    game.engine->get<PreferenceStore>().setInt("MusicOff", 1);
+    sdl::setWindowOptions({640, 360, false});
+    int64_t shownSince = 0, tappedAt = 0;
+    uintmax_t before = 0;
+    sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
+        if (f.number > 4000) return false;
+        if (tappedAt) return f.number - tappedAt < 60;
+        SceneObject* play = e.find("PlayBtn");
+        if (e.activeSceneName() != "1.MainMenu" || !play || !play->activeInHierarchy()) return true;
+        if (shownSince == 0) shownSince = f.number;
+        if (f.number - shownSince < 30) return true;
+        std::error_code ec;
+        before = std::filesystem::file_size(recording, ec);
+        clickAt(f, e.get<UiSystem>().screenCenterOf(*play->getComponent<RectTransform>()));
+        tappedAt = f.number;
+        return true;
+    });
+    int rc = sdl::runWindow(*game.engine, game.options);
+    sdl::setFrameHook(nullptr);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(rc, 0);
+    ASSERT_GT(tappedAt, 0) << "the menu's play button never showed";
+
+    std::vector<char> bytes;
+    {
+        std::ifstream in(recording, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(recording);
+    size_t split = std::min<size_t>(size_t(before), bytes.size()) / 2;
+    const int16_t* pcm = reinterpret_cast<const int16_t*>(bytes.data());
+    size_t loudBefore = 0, loudAfter = 0;
+    for (size_t i = 0; i < bytes.size() / 2; ++i) (i < split ? loudBefore : loudAfter) += pcm[i] != 0;
+    EXPECT_EQ(loudBefore, 0u) << "something sounded before the tap, with the music off";
+    EXPECT_GT(loudAfter, 500u) << "the tap on Play made no sound";
 }
