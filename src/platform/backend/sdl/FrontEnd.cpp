@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <regex>
@@ -255,13 +256,27 @@ std::string glRendererName(SDL_Renderer* renderer) {
 
 // A GL that is only a software rasteriser costs several times what SDL's own software
 // renderer does for the same frame, so that one is preferred unless a driver was asked for.
+// Without a GPU device node any GL here is a software one; asking it would load it (tens of
+// megabytes) only to put it away again.
+bool gpuDevicePresent() {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+        if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+    return std::filesystem::exists("/dev/nvidia0", ec);
+}
+
 SDL_Renderer* makeRenderer(SDL_Window* window) {
     const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
     SDL_Renderer* renderer = nullptr;
-    if (!asked || !*asked) {
+    if ((!asked || !*asked) && !gpuDevicePresent()) {
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    } else if (!asked || !*asked) {
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (renderer && isSoftwareGl(glRendererName(renderer))) {
             SDL_DestroyRenderer(renderer);
+            // SDL would otherwise show the software renderer's frames through that same GL.
+            SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
             renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         }
     } else {
@@ -391,16 +406,12 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
         int64_t frameNo = 0;
         bool quitAsked = false;
         bool paused = false;
-        // Without vsync (a software renderer, a virtual display) frames are paced to the
-        // display's refresh rate instead, so the loop does not spin.
-        SDL_RendererInfo info{};
-        SDL_GetRendererInfo(renderer, &info);
-        double pace = 0.0;
-        if (!(info.flags & SDL_RENDERER_PRESENTVSYNC)) {
-            SDL_DisplayMode mode{};
-            int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
-            pace = 1.0 / double(hz);
-        }
+        // Frames are paced to the display's refresh rate (60 Hz when it does not say), so the
+        // loop never spins: a software renderer reports vsync that a virtual display does not
+        // give, and a presented frame there returns at once. Real vsync already waits.
+        SDL_DisplayMode mode{};
+        int hz = SDL_GetWindowDisplayMode(window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
+        const double pace = 1.0 / double(hz);
         auto askQuit = [&] {
             if (!quitAsked) engine.requestQuit();
             quitAsked = true;
@@ -533,10 +544,9 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
             if (g_frameHook && !g_frameHook(engine, WindowFrame{frameNo, window, renderer, vp, paused})) askQuit();
             if (g_window.quitAfterFrames > 0 && frameNo >= g_window.quitAfterFrames) askQuit();
             SDL_RenderPresent(renderer);
-            if (pace > 0.0) {
-                double spent = double(SDL_GetPerformanceCounter() - last) / freq;
-                if (spent < pace) SDL_Delay(Uint32((pace - spent) * 1000.0));
-            }
+            // A millisecond early, so a real vertical blank is not missed by oversleeping.
+            double spent = double(SDL_GetPerformanceCounter() - last) / freq;
+            if (spent < pace - 0.001) SDL_Delay(Uint32((pace - spent) * 1000.0 - 1.0));
         }
         frames.reset();
     }
