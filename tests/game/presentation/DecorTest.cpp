@@ -74,6 +74,12 @@ TEST_F(DecorTest, EyeLeansAtMostATenthTowardsThePointer) {
     glm::vec3 p = pupil->transform().localPosition();
     EXPECT_NEAR(p.x, 1.06f, 1e-3f);
     EXPECT_NEAR(p.y, 1.08f, 1e-3f);
+    // A finger closer than the lean: the pupil sits under it, frame after frame.
+    moveTo(1.05f, 1.f);
+    for (int i = 0; i < 3; ++i) {
+        frames(1);
+        EXPECT_NEAR(pupil->transform().localPosition().x, 1.05f, 1e-3f) << "frame " << i;
+    }
 }
 
 TEST_F(DecorTest, RateButtonFliesPausesAndStartsOverUntilPressed) {

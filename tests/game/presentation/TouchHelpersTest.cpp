@@ -5,6 +5,9 @@
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
 #include "platform/physics/Physics3D.h"
+#include "platform/media/ParticleSystem.h"
+#include "platform/physics/Collider2D.h"
+#include "presentation/CollisionScript.h"
 #include "presentation/Drag.h"
 #include "presentation/DragRotation.h"
 #include "presentation/EatScript.h"
@@ -117,6 +120,54 @@ TEST_F(TouchHelpersTest, BitesLandOnlyInsideThePlateRectangle) {
         expected += p.bites ? 1 : 0;
         EXPECT_EQ(lines(), p.bites ? bite : miss);
         EXPECT_EQ(masks(), expected);
+    }
+}
+
+TEST_F(TouchHelpersTest, TriggerSwallowsWhatEntersAndStartsTheCracksNamedAfterIt) {
+    auto* trigger = engine->createObject("Basket");
+    trigger->addComponent<platform::BoxCollider2D>()->isTrigger = true;
+    auto* swallow = trigger->addComponent<CollisionScript>();
+    std::vector<platform::ParticleSystem*> cracks;
+    for (int i = 1; i <= 20; ++i) {
+        auto* p = engine->createObject("crackParticle" + std::to_string(i))->addComponent<platform::ParticleSystem>();
+        p->playOnAwake = false;
+        cracks.push_back(p);
+    }
+    frames(1);
+    struct Case {
+        const char* entering;
+        std::vector<int> starts;
+        const char* line = nullptr;
+    } cases[] = {{"crack1", {1, 2}, "crack1*******"},
+                 {"crack2", {3, 4, 5}, "crack2"},
+                 {"crack3", {6}},
+                 {"crack4", {7, 8}},
+                 {"crack5", {9}},
+                 {"crack6", {10, 11, 12}},
+                 {"crack7", {13, 14}},
+                 {"crack8", {15}},
+                 {"crack9", {16}},
+                 {"crack10", {17, 18}},
+                 {"crack11", {19, 20}},
+                 {"crack12", {}},
+                 {"Crack1", {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entering);
+        for (auto* p : cracks) p->Stop();
+        platform::Log::clear();
+        auto* piece = engine->createObject(c.entering);
+        swallow->OnTriggerEnter2D(piece->addComponent<platform::BoxCollider2D>());
+        frames(1);
+        EXPECT_EQ(engine->find(c.entering), nullptr) << "the piece is swallowed";
+        EXPECT_TRUE(platform::Log::contains("Trigger Basket"));
+        EXPECT_TRUE(platform::Log::contains(std::string("Trigger ") + c.entering));
+        if (c.line) {
+            EXPECT_EQ(count(c.line), 1);
+        }
+        for (int i = 1; i <= 20; ++i) {
+            bool expected = std::find(c.starts.begin(), c.starts.end(), i) != c.starts.end();
+            EXPECT_EQ(cracks[i - 1]->isPlaying(), expected) << "crackParticle" << i;
+        }
     }
 }
 
