@@ -175,4 +175,23 @@ void TweenShortcuts::SortingOrders(const std::string& Name, int OrderLayer) {
     if (auto* s = sprite(Name, "SortingOrders")) s->sortingOrder = OrderLayer;
 }
 
-void TweenShortcuts::Register(platform::Registry& registry) { registry.component<TweenShortcuts>("TweenShortcuts"); }
+void TweenShortcuts::Register(platform::Registry& registry) {
+    registry.component<TweenShortcuts>("TweenShortcuts")
+        .method("Rotations", &TweenShortcuts::Rotations)
+        .method("RotationsSpeed", &TweenShortcuts::RotationsSpeed)
+        .method("RotationsLoop", &TweenShortcuts::RotationsLoop)
+        .method("Moves", &TweenShortcuts::Moves)
+        .method("MovesSpeed", &TweenShortcuts::MovesSpeed)
+        .method("MovesLoop", &TweenShortcuts::MovesLoop)
+        .method("Scales", &TweenShortcuts::Scales)
+        .method("ScalesSpeed", &TweenShortcuts::ScalesSpeed)
+        .method("ScalesLoop", &TweenShortcuts::ScalesLoop)
+        .method("LocalRotation", &TweenShortcuts::LocalRotation)
+        .method("EulerAngleRotation", &TweenShortcuts::EulerAngleRotation)
+        .method("LocalPosition", &TweenShortcuts::LocalPosition)
+        .method("LocalScale", &TweenShortcuts::LocalScale)
+        .method("ChangeSprite", &TweenShortcuts::ChangeSprite)
+        .method("Clr", &TweenShortcuts::Clr)
+        .method("ClrIngredients", &TweenShortcuts::ClrIngredients)
+        .method("SortingOrders", &TweenShortcuts::SortingOrders);
+}

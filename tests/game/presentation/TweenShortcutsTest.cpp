@@ -57,6 +57,24 @@ TEST_F(TweenShortcutsTest, MovesIsLocalWhileTheSpeedAndLoopMovesAreWorld) {
     EXPECT_EQ(probe->pings, 1);
 }
 
+TEST_F(TweenShortcutsTest, ScenesAndScriptsReachEveryShortcutByName) {
+    using platform::MethodArgs;
+    auto& registry = platform::Registry::global();
+    // The longest shortcut, all nine arguments bound as a scene's control passes them.
+    ASSERT_TRUE(registry.call(*shortcuts, "MovesLoop",
+                              MethodArgs{std::string("Star"), 7.f, 2.f, 1.f, 0.f, std::string("linear"),
+                                         std::string("none"), std::string("Ping"), std::string("Receiver")}));
+    seconds(1.1);
+    EXPECT_NEAR(star->transform().position().x, 7.f, 1e-3f);
+    EXPECT_EQ(probe->pings, 1);
+    ASSERT_TRUE(registry.call(*shortcuts, "LocalPosition", MethodArgs{std::string("Star"), 1.f, 2.f}));
+    EXPECT_EQ(star->transform().localPosition(), glm::vec3(1.f, 2.f, 0.f));
+    for (const char* name : {"Rotations", "RotationsSpeed", "RotationsLoop", "Moves", "MovesSpeed", "Scales",
+                             "ScalesSpeed", "ScalesLoop", "LocalRotation", "EulerAngleRotation", "LocalScale",
+                             "ChangeSprite", "Clr", "ClrIngredients", "SortingOrders"})
+        EXPECT_NE(registry.method(*shortcuts, name), nullptr) << name;
+}
+
 TEST_F(TweenShortcutsTest, RotationsAndScalesReachTheirTargets) {
     shortcuts->Rotations("Star", 90.f, 1.f, 0.5f, "easeOutBack", "Ping", "");
     seconds(0.5);
