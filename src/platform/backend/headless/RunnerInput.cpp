@@ -146,7 +146,8 @@ bool Runner::pointerLine(const Command& c) {
         case Op::Drag: {
             auto from = placeOf(c, c.targetIsPoint, c.point, c.target);
             if (!from) return false;
-            auto to = placeOf(c, c.toIsPoint, c.toPoint, c.to);
+            auto to =
+                c.toIsOffset ? std::optional<glm::vec2>(*from + c.toPoint) : placeOf(c, c.toIsPoint, c.toPoint, c.to);
             if (!to) return false;
             std::vector<glm::vec2> path{*from};
             path.insert(path.end(), c.via.begin(), c.via.end());

@@ -373,6 +373,7 @@ const Syntax kCommands[] = {
     {"move", "move X Y | move SEL"},
     {"release", "release"},
     {"drag", "drag SEL|X Y to SEL|X Y [via X Y [X Y ...]] [in SECONDS]"},
+    {"pull", "pull SEL|X Y DX DY [in SECONDS]"},
     {"hold", "hold SEL|X Y SECONDS"},
     {"pointer", "pointer SEL"},
     {"pinch", "pinch SEL FROM_PX TO_PX [in SECONDS]"},
@@ -684,6 +685,14 @@ Command parseLine(std::vector<Token> tokens) {
             }
             if (c.via.empty()) a.bad("'via' needs at least one waypoint X Y");
         }
+        a.duration(c, kDefaultGesture);
+    } else if (cmd == "pull") {
+        // A drag by a distance from wherever the object shows, for slingshot-style aiming.
+        c.op = Op::Drag;
+        c.targetIsPoint = a.place(c.target, c.point);
+        c.toIsOffset = true;
+        c.toIsPoint = true;
+        c.toPoint = a.point("DX", "DY");
         a.duration(c, kDefaultGesture);
     } else if (cmd == "hold") {
         c.op = Op::Hold;

@@ -87,6 +87,7 @@ struct Command {
     bool hasTarget = false;      // call, expect value and remember with a chosen object
     bool targetIsPoint = false;  // tap, drag and hold at pixels rather than an object
     bool toIsPoint = false;
+    bool toIsOffset = false;  // pull: toPoint is pixels from the start point
     glm::vec2 point{0.f};
     glm::vec2 toPoint{0.f};
     std::vector<glm::vec2> via;  // drag waypoints, in order
