@@ -80,7 +80,7 @@ TEST(ScriptTest, BadLinesNameTheFileLineAndProblem) {
     };
     const Case cases[] = {
         {"jump 3",
-         "unknown command 'jump' (commands: wait, frames, tap, press, move, release, drag, hold, pointer, pinch, "
+         "unknown command 'jump' (commands: wait, frames, tap, press, move, release, drag, pull, hold, pointer, pinch, "
          "pan, back, network, ads, call, pref, expect, remember, screen, clock, screenshot, quit)"},
         {"wiat 1", "unknown command 'wiat' (near: 'wait')"},
         {"wait",
@@ -170,7 +170,7 @@ TEST(ScriptTest, BadLinesNameTheFileLineAndProblem) {
         // Echoed words are escaped, so a script cannot write to the terminal or forge a line.
         {"jump\x1b[2J",
          "unknown command 'jump\\x1b[2J' (commands: wait, frames, tap, press, move, "
-         "release, drag, hold, pointer, pinch, pan, back, network, ads, call, pref, expect, remember, screen, "
+         "release, drag, pull, hold, pointer, pinch, pan, back, network, ads, call, pref, expect, remember, screen, "
          "clock, screenshot, quit)"},
         {"expect log \"unclosed", "unterminated string: a closing '\"' is missing"},
         {"\"quoted\" start", "a line starts with a command, not a quoted string"},
