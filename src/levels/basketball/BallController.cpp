@@ -68,6 +68,8 @@ void BallController::Aim() {
     aiming = false;
     if (body) body->AddForce(power * (startPosition - platform::Input::mousePosition()), platform::ForceMode2D::Force);
     HidePath();
+    // The ball's own source, when the scene gives it one, is the throw's whoosh.
+    if (auto* whoosh = getComponent<platform::AudioSource>()) whoosh->Play();
 }
 
 glm::vec2 BallController::launchVelocity(glm::vec2 pointer) const {

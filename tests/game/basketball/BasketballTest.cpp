@@ -42,6 +42,10 @@ protected:
         ball->addComponent<platform::SpriteRenderer>()->sprite = sprite();
         ball->addComponent<platform::Rigidbody2D>();
         ball->addComponent<platform::CircleCollider2D>()->radius = 0.5f;
+        whoosh = ball->addComponent<platform::AudioSource>();
+        whoosh->playOnAwake = false;
+        whoosh->clip = std::make_shared<platform::AudioClip>();
+        whoosh->clip->length = 1.f;
         ball->addComponent<BallController>();
         frames(1);
     }
@@ -73,6 +77,7 @@ protected:
     }
 
     SceneObject* ball = nullptr;
+    platform::AudioSource* whoosh = nullptr;
 };
 
 TEST_F(BasketballTest, DotsFollowTheFlightFormulaWhilePullingAndHideAfterTheThrow) {
@@ -113,9 +118,13 @@ TEST_F(BasketballTest, DotsFollowTheFlightFormulaWhilePullingAndHideAfterTheThro
 }
 
 TEST_F(BasketballTest, APressDuringFlightIsIgnoredAndLeavingTheScreenBringsANumberedCopy) {
-    pull(0.f, -300.f);
+    pull(0.f, -300.f, false);
+    EXPECT_FALSE(whoosh->isPlaying());
+    input().pointerUp(0, {640.f, 60.f});
+    frames(1);
     BallController* thrown = current();
     ASSERT_TRUE(thrown->shoot);
+    EXPECT_TRUE(whoosh->isPlaying());
     glm::vec3 before = thrown->transform().position();
     input().pointerDown(0, {600.f, 300.f});
     frames(5);
