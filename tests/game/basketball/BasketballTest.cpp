@@ -86,10 +86,12 @@ TEST_F(BasketballTest, DotsFollowTheFlightFormulaWhilePullingAndHideAfterTheThro
     EXPECT_TRUE(b->rb->isKinematic());
     EXPECT_FALSE(b->coll->enabled());
     struct Case {
-        float dx, dy, vx, vy;
+        float power, dx, dy, vx, vy;
     };
     // Velocity = pull × power × 0.02 s ÷ mass 1; the throw goes against the pull.
-    for (Case c : {Case{0.f, -300.f, 0.f, 12.f}, Case{-100.f, -200.f, 4.f, 8.f}, Case{50.f, 0.f, -2.f, 0.f}}) {
+    for (Case c : {Case{2.f, 0.f, -300.f, 0.f, 12.f}, Case{2.f, -100.f, -200.f, 4.f, 8.f},
+                   Case{2.f, 50.f, 0.f, -2.f, 0.f}, Case{0.5f, -200.f, -400.f, 2.f, 4.f}}) {
+        b->power = c.power;
         pull(c.dx, c.dy, false);
         ASSERT_TRUE(b->aiming);
         for (int i = 0; i < 8; ++i) {
@@ -114,7 +116,7 @@ TEST_F(BasketballTest, DotsFollowTheFlightFormulaWhilePullingAndHideAfterTheThro
         frames(1);
         b = current();
     }
-    EXPECT_EQ(count("Shoot : True"), 3);
+    EXPECT_EQ(count("Shoot : True"), 4);
 }
 
 TEST_F(BasketballTest, APressDuringFlightIsIgnoredAndLeavingTheScreenBringsANumberedCopy) {
