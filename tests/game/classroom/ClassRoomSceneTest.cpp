@@ -38,6 +38,9 @@ protected:
         seconds(1.2);
         for (const char* bubble : {"ThinkBubble1", "ThinkBubble2"})
             if (auto* b = engine->find(bubble)) b->transform().setLocalScale(glm::vec3(1.f));
+        // The carousel opens from zero height to the scale its open tween leaves.
+        if (auto* ring = engine->find("MiniGames"))
+            if (auto* panel = ring->transform().find("Panel")) panel->setLocalScale(glm::vec3(1.f, 0.8f, 1.f));
         frames(1);
     }
     void TearDown() override {
@@ -54,10 +57,12 @@ protected:
         platform::Camera* cam = platform::Camera::main();
         return {glm::vec2(cam->worldToScreenPoint({lo, 0.f})), glm::vec2(cam->worldToScreenPoint({hi, 0.f}))};
     }
+    // Popups and the carousel cover the video button's band; the carousel also hides the button.
     static bool inPopup(const platform::SceneObject& o) {
         for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
             const std::string& n = t->gameObject().name();
-            if (n.find("Popup") != std::string::npos || n.find("PopUp") != std::string::npos) return true;
+            if (n.find("Popup") != std::string::npos || n.find("PopUp") != std::string::npos || n == "MiniGames")
+                return true;
         }
         return false;
     }
