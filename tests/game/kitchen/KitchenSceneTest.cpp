@@ -1,0 +1,121 @@
+#include "../GameFixture.h"
+
+#include "economy/RewardedVideoScript.h"
+#include "levels/kitchen/Kitchen.h"
+#include "platform/physics/Physics3D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct ScreenRect {
+    glm::vec2 lo, hi;
+    float shortSide() const { return std::min(hi.x - lo.x, hi.y - lo.y); }
+    bool overlaps(const ScreenRect& o) const {
+        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
+    }
+};
+
+// The shipped kitchen at a phone's 1280x720.
+class KitchenSceneTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        Kitchen::characterNumber = 0;
+        platform::Screen::setSize(1280, 720);
+        ASSERT_TRUE(engine->loadSceneNow("6.Kitchen"));
+        frames(2);
+    }
+    void TearDown() override {
+        platform::Screen::setSize(1920, 1080);
+        Kitchen::characterNumber = 0;
+        GameFixture::TearDown();
+    }
+    ScreenRect rectOf(const platform::RectTransform& rt) {
+        auto corners = engine->get<platform::UiSystem>().screenCorners(rt);
+        ScreenRect r{corners[0], corners[0]};
+        for (auto& c : corners) r.lo = glm::min(r.lo, c), r.hi = glm::max(r.hi, c);
+        return r;
+    }
+    ScreenRect worldRect(glm::vec2 lo, glm::vec2 hi) {
+        platform::Camera* cam = platform::Camera::main();
+        return {glm::vec2(cam->worldToScreenPoint({lo, 0.f})), glm::vec2(cam->worldToScreenPoint({hi, 0.f}))};
+    }
+    static bool inPopup(const platform::SceneObject& o) {
+        for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
+            const std::string& n = t->gameObject().name();
+            if (n.find("Popup") != std::string::npos || n.find("PopUp") != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(KitchenSceneTest, StartsWithCustomersOffScreenBubblesClosedAndEveryPanelAndPopupHidden) {
+    auto* k = engine->findObjectOfType<Kitchen>();
+    ASSERT_NE(k, nullptr);
+    ASSERT_EQ(k->_char.size(), 2u);
+    EXPECT_NE(k->_char[0].thinkBubble->transform().parent()->gameObject().getComponent<platform::Image>()->sprite,
+              k->_char[1].thinkBubble->transform().parent()->gameObject().getComponent<platform::Image>()->sprite)
+        << "the two customers look alike";
+    EXPECT_EQ(k->_char[1].thinkBubble->transform().localScale(), glm::vec3(0.f, 0.f, 1.f));
+    for (auto* panel : {k->pizzaPanel.get(), k->ovenPanel.get(), k->JuicePanel.get(), k->next.get()})
+        EXPECT_FALSE(panel->activeSelf()) << panel->path();
+    engine->forEachObject([&](platform::SceneObject& o) {
+        if (inPopup(o) && o.transform().parent() && !inPopup(o.transform().parent()->gameObject())) {
+            EXPECT_FALSE(o.activeSelf()) << o.path();
+        }
+    });
+    k->JuicePanel->setActive(true);
+    auto* jug = engine->find("WaterJug");
+    ASSERT_NE(jug, nullptr);
+    EXPECT_EQ(jug->tag(), "Jug");
+    auto* juicer = engine->find("JuicerTrigger");
+    ASSERT_NE(juicer, nullptr);
+    EXPECT_TRUE(juicer->getComponent<platform::BoxCollider>()->isTrigger);
+    EXPECT_NE(engine->find("endtask_tobrin"), nullptr);
+}
+
+TEST_F(KitchenSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideoButton) {
+    std::vector<platform::SceneObject*> all;
+    engine->forEachObject([&](platform::SceneObject& o) { all.push_back(&o); });
+    for (auto* o : all) o->setActive(true);
+    frames(1);
+    auto* offer = engine->findObjectOfType<RewardedVideoScript>();
+    ASSERT_NE(offer, nullptr);
+    const glm::vec2 half(0.9f);
+    const ScreenRect wander =
+        worldRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
+    int controls = 0;
+    engine->forEachObject([&](platform::SceneObject& o) {
+        ScreenRect r;
+        if (o.getComponent<platform::Button>()) {
+            auto* rt = o.getComponent<platform::RectTransform>();
+            ASSERT_NE(rt, nullptr) << o.path();
+            r = rectOf(*rt);
+        } else if (auto* box = o.getComponent<platform::BoxCollider>(); box && !box->isTrigger) {
+            // The rolling pin and the water jug are touched through their colliders.
+            glm::vec3 c = glm::vec3(o.transform().position()) + box->center * o.transform().lossyScale();
+            glm::vec3 h = box->size * o.transform().lossyScale() * 0.5f;
+            auto* cam = platform::Camera::main();
+            glm::vec2 a(cam->worldToScreenPoint(c - h)), b(cam->worldToScreenPoint(c + h));
+            r = {glm::min(a, b), glm::max(a, b)};
+        } else {
+            return;
+        }
+        ++controls;
+        EXPECT_GE(r.shortSide(), 96.f) << o.path() << " is too small for a finger";
+        if (&o != offer->videoAdButton.get() && !inPopup(o)) {
+            EXPECT_FALSE(r.overlaps(wander)) << o.path() << " lies where the video button wanders";
+        }
+    });
+    EXPECT_GT(controls, 15);
+}
+
+}  // namespace
