@@ -2,9 +2,11 @@
 // through the loading screen and come home, and what the window shows changes; a window that
 // fits the screen, full-screen ads that pause the game, a display that does not answer, and
 // the sound a press makes.
+#include "minigames/BurgerDrag.h"
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/sdl/FrontEnd.h"
 #include "platform/registry/loader/MethodBinding.h"
+#include "platform/render/Camera.h"
 #include "platform/services/ads/AdsSimulator.h"
 #include "platform/store/PreferenceStore.h"
 #include "platform/ui/RectTransform.h"
@@ -21,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -421,4 +424,94 @@ TEST(WindowTest, ATapOnPlayIsHeard) {
     for (size_t i = 0; i < bytes.size() / 2; ++i) (i < split ? loudBefore : loudAfter) += pcm[i] != 0;
     EXPECT_EQ(loudBefore, 0u) << "something sounded before the tap, with the music off";
     EXPECT_GT(loudAfter, 500u) << "the tap on Play made no sound";
+}
+
+namespace {
+
+void pushMouse(const sdl::WindowFrame& f, glm::vec2 s, Uint32 type) {
+    SDL_Event ev{};
+    ev.type = type;
+    int x = f.viewport.x + int(s.x), y = f.viewport.y + f.viewport.h - int(s.y);
+    if (type == SDL_MOUSEMOTION) {
+        ev.motion.windowID = SDL_GetWindowID(f.window);
+        ev.motion.state = SDL_BUTTON_LMASK;
+        ev.motion.x = x;
+        ev.motion.y = y;
+    } else {
+        ev.button.windowID = SDL_GetWindowID(f.window);
+        ev.button.button = SDL_BUTTON_LEFT;
+        ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        ev.button.clicks = 1;
+        ev.button.x = x;
+        ev.button.y = y;
+    }
+    SDL_PushEvent(&ev);
+}
+
+}  // namespace
+
+TEST(WindowTest, TheBurgerGameCatchesPiecesWithAHeldMouse) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    Xvfb xvfb;
+    ASSERT_TRUE(startXvfb(xvfb));
+    WindowGame game("lh-window-burger");
+    ASSERT_TRUE(game.engine);
+    sdl::setWindowOptions({640, 360, false});
+    // Each press waits until its control has shown for half a second, so tweens have settled.
+    const std::vector<const char*> presses = {"MiniGamesBtn", "Icon1", "PlayBtn"};
+    size_t next = 0;
+    int64_t shownSince = 0;
+    int startCount = -1, lowest = -1;
+    float startX = 0.f, farthest = 0.f;
+    bool holding = false;
+    sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
+        if (f.number > 20000) return false;
+        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
+        if (next < presses.size()) {
+            SceneObject* b = e.find(presses[next]);
+            bool ready = b && b->activeInHierarchy() && (next != 2 || e.find("Stack"));
+            if (!ready) return shownSince = 0, true;
+            if (shownSince == 0) shownSince = f.number;
+            if (f.number - shownSince < 30) return true;
+            clickAt(f, e.get<UiSystem>().screenCenterOf(*b->getComponent<RectTransform>()));
+            ++next;
+            shownSince = 0;
+            return true;
+        }
+        SceneObject* stack = e.find("Stack");
+        Camera* cam = Camera::main();
+        if (!stack || !cam) return false;
+        auto& drag = stack->getComponent<BurgerDrag>()->count;
+        if (startCount < 0) startCount = drag, startX = stack->transform().position().x;
+        farthest = std::max(farthest, std::abs(stack->transform().position().x - startX));
+        lowest = lowest < 0 ? drag : std::min(lowest, drag);
+        if (startCount - lowest >= 3) return false;
+        glm::vec2 at(cam->worldToScreenPoint(stack->transform().position()));
+        if (!holding) {
+            pushMouse(f, at, SDL_MOUSEBUTTONDOWN);
+            holding = true;
+            return true;
+        }
+        // Follow the lowest piece still above the plate, skipping top buns.
+        SceneObject* target = nullptr;
+        e.forEachObject([&](SceneObject& o) {
+            const std::string& n = o.name();
+            if (!o.activeInHierarchy() || n.size() < 7 || n.compare(n.size() - 7, 7, "(Clone)") != 0 ||
+                n == "top(Clone)" || o.transform().parent() ||
+                o.transform().position().y < stack->transform().position().y)
+                return;
+            if (!target || o.transform().position().y < target->transform().position().y) target = &o;
+        });
+        if (target) at.x = cam->worldToScreenPoint(target->transform().position()).x;
+        pushMouse(f, at, SDL_MOUSEMOTION);
+        return true;
+    });
+    int rc = sdl::runWindow(*game.engine, game.options);
+    sdl::setFrameHook(nullptr);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(next, presses.size()) << "stopped before pressing " << (next < presses.size() ? presses[next] : "");
+    ASSERT_GE(startCount, 0) << "the burger game never came up";
+    EXPECT_GE(startCount - lowest, 3) << "the held mouse caught " << startCount - lowest << " pieces";
+    // Pieces may fall straight onto a plate left alone: the plate must have followed the mouse.
+    EXPECT_GT(farthest, 1.f) << "the plate never followed the held mouse";
 }
