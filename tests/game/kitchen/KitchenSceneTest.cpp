@@ -51,7 +51,9 @@ protected:
     static bool inPopup(const platform::SceneObject& o) {
         for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
             const std::string& n = t->gameObject().name();
-            if (n.find("Popup") != std::string::npos || n.find("PopUp") != std::string::npos) return true;
+            // Popups and the carousel cover the video button's band; the carousel also hides the button.
+            if (n.find("Popup") != std::string::npos || n.find("PopUp") != std::string::npos || n == "MiniGames")
+                return true;
         }
         return false;
     }
@@ -65,8 +67,10 @@ TEST_F(KitchenSceneTest, StartsWithCustomersOffScreenBubblesClosedAndEveryPanelA
               k->_char[1].thinkBubble->transform().parent()->gameObject().getComponent<platform::Image>()->sprite)
         << "the two customers look alike";
     EXPECT_EQ(k->_char[1].thinkBubble->transform().localScale(), glm::vec3(0.f, 0.f, 1.f));
-    for (auto* panel : {k->pizzaPanel.get(), k->ovenPanel.get(), k->JuicePanel.get(), k->next.get()})
+    for (auto* panel : {k->pizzaPanel.get(), k->ovenPanel.get(), k->JuicePanel.get(), k->next.get()}) {
+        ASSERT_NE(panel, nullptr);
         EXPECT_FALSE(panel->activeSelf()) << panel->path();
+    }
     engine->forEachObject([&](platform::SceneObject& o) {
         if (inPopup(o) && o.transform().parent() && !inPopup(o.transform().parent()->gameObject())) {
             EXPECT_FALSE(o.activeSelf()) << o.path();
@@ -86,6 +90,9 @@ TEST_F(KitchenSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideo
     std::vector<platform::SceneObject*> all;
     engine->forEachObject([&](platform::SceneObject& o) { all.push_back(&o); });
     for (auto* o : all) o->setActive(true);
+    // The carousel opens from zero height to the scale its open tween leaves.
+    if (auto* ring = engine->find("MiniGames"))
+        if (auto* panel = ring->transform().find("Panel")) panel->setLocalScale(glm::vec3(1.f, 0.8f, 1.f));
     frames(1);
     auto* offer = engine->findObjectOfType<RewardedVideoScript>();
     ASSERT_NE(offer, nullptr);
