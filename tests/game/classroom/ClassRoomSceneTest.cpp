@@ -1,4 +1,5 @@
 #include "../GameFixture.h"
+#include "../SceneLayout.h"
 
 #include "economy/RewardedVideoScript.h"
 #include "levels/classroom/DragAndDrawLine.h"
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-struct ScreenRect {
-    glm::vec2 lo, hi;
-    float shortSide() const { return std::min(hi.x - lo.x, hi.y - lo.y); }
-    bool overlaps(const ScreenRect& o) const {
-        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
-    }
-};
 
 // The shipped classroom at a phone's 1280x720 with every panel open at once, so each control a
 // child may meet is measured where it stands.
@@ -47,25 +40,6 @@ protected:
         platform::Screen::setSize(1920, 1080);
         GameFixture::TearDown();
     }
-    ScreenRect rectOf(const platform::RectTransform& rt) {
-        auto corners = engine->get<platform::UiSystem>().screenCorners(rt);
-        ScreenRect r{corners[0], corners[0]};
-        for (auto& c : corners) r.lo = glm::min(r.lo, c), r.hi = glm::max(r.hi, c);
-        return r;
-    }
-    ScreenRect worldRect(glm::vec2 lo, glm::vec2 hi) {
-        platform::Camera* cam = platform::Camera::main();
-        return {glm::vec2(cam->worldToScreenPoint({lo, 0.f})), glm::vec2(cam->worldToScreenPoint({hi, 0.f}))};
-    }
-    // Popups and the carousel cover the video button's band; the carousel also hides the button.
-    static bool inPopup(const platform::SceneObject& o) {
-        for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
-            const std::string& n = t->gameObject().name();
-            if (n.find("Popup") != std::string::npos || n.find("PopUp") != std::string::npos || n == "MiniGames")
-                return true;
-        }
-        return false;
-    }
 };
 
 TEST_F(ClassRoomSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideoButton) {
@@ -73,7 +47,7 @@ TEST_F(ClassRoomSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVid
     ASSERT_NE(offer, nullptr);
     const glm::vec2 half(0.9f);  // the video button is 180 canvas units, 1.8 world units, across
     const ScreenRect wander =
-        worldRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
+        worldScreenRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
 
     int controls = 0;
     engine->forEachObject([&](platform::SceneObject& o) {
@@ -81,19 +55,19 @@ TEST_F(ClassRoomSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVid
         if (o.getComponent<platform::Button>()) {
             auto* rt = o.getComponent<platform::RectTransform>();
             ASSERT_NE(rt, nullptr) << o.path();
-            r = rectOf(*rt);
+            r = screenRectOf(*engine, *rt);
         } else if (o.getComponent<DragAndDrawLine>()) {
             auto* box = o.getComponent<platform::BoxCollider2D>();
             ASSERT_NE(box, nullptr) << o.path();
             glm::vec2 c = glm::vec2(o.transform().position()) + box->offset;
             glm::vec2 h = box->size * glm::vec2(o.transform().lossyScale()) * 0.5f;
-            r = worldRect(c - h, c + h);
+            r = worldScreenRect(c - h, c + h);
         } else {
             return;
         }
         ++controls;
         EXPECT_GE(r.shortSide(), 96.f) << o.path() << " is too small for a finger";
-        if (&o != offer->videoAdButton.get() && !inPopup(o)) {
+        if (&o != offer->videoAdButton.get() && !inPopupOrCarousel(o)) {
             EXPECT_FALSE(r.overlaps(wander)) << o.path() << " lies where the video button wanders";
         }
     });

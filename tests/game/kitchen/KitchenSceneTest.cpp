@@ -1,4 +1,5 @@
 #include "../GameFixture.h"
+#include "../SceneLayout.h"
 
 #include "economy/RewardedVideoScript.h"
 #include "levels/kitchen/Kitchen.h"
@@ -15,14 +16,6 @@
 
 namespace {
 
-struct ScreenRect {
-    glm::vec2 lo, hi;
-    float shortSide() const { return std::min(hi.x - lo.x, hi.y - lo.y); }
-    bool overlaps(const ScreenRect& o) const {
-        return lo.x < o.hi.x && o.lo.x < hi.x && lo.y < o.hi.y && o.lo.y < hi.y;
-    }
-};
-
 // The shipped kitchen at a phone's 1280x720.
 class KitchenSceneTest : public GameFixture {
 protected:
@@ -37,25 +30,6 @@ protected:
         platform::Screen::setSize(1920, 1080);
         Kitchen::characterNumber = 0;
         GameFixture::TearDown();
-    }
-    ScreenRect rectOf(const platform::RectTransform& rt) {
-        auto corners = engine->get<platform::UiSystem>().screenCorners(rt);
-        ScreenRect r{corners[0], corners[0]};
-        for (auto& c : corners) r.lo = glm::min(r.lo, c), r.hi = glm::max(r.hi, c);
-        return r;
-    }
-    ScreenRect worldRect(glm::vec2 lo, glm::vec2 hi) {
-        platform::Camera* cam = platform::Camera::main();
-        return {glm::vec2(cam->worldToScreenPoint({lo, 0.f})), glm::vec2(cam->worldToScreenPoint({hi, 0.f}))};
-    }
-    static bool inPopup(const platform::SceneObject& o) {
-        for (const platform::Transform* t = &o.transform(); t; t = t->parent()) {
-            const std::string& n = t->gameObject().name();
-            // Popups and the carousel cover the video button's band; the carousel also hides the button.
-            if (n.find("Popup") != std::string::npos || n.find("PopUp") != std::string::npos || n == "MiniGames")
-                return true;
-        }
-        return false;
     }
 };
 
@@ -72,7 +46,8 @@ TEST_F(KitchenSceneTest, StartsWithCustomersOffScreenBubblesClosedAndEveryPanelA
         EXPECT_FALSE(panel->activeSelf()) << panel->path();
     }
     engine->forEachObject([&](platform::SceneObject& o) {
-        if (inPopup(o) && o.transform().parent() && !inPopup(o.transform().parent()->gameObject())) {
+        if (inPopupOrCarousel(o) && o.transform().parent() &&
+            !inPopupOrCarousel(o.transform().parent()->gameObject())) {
             EXPECT_FALSE(o.activeSelf()) << o.path();
         }
     });
@@ -98,14 +73,14 @@ TEST_F(KitchenSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideo
     ASSERT_NE(offer, nullptr);
     const glm::vec2 half(0.9f);
     const ScreenRect wander =
-        worldRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
+        worldScreenRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
     int controls = 0;
     engine->forEachObject([&](platform::SceneObject& o) {
         ScreenRect r;
         if (o.getComponent<platform::Button>()) {
             auto* rt = o.getComponent<platform::RectTransform>();
             ASSERT_NE(rt, nullptr) << o.path();
-            r = rectOf(*rt);
+            r = screenRectOf(*engine, *rt);
         } else if (auto* box = o.getComponent<platform::BoxCollider>(); box && !box->isTrigger) {
             // The rolling pin and the water jug are touched through their colliders.
             glm::vec3 c = glm::vec3(o.transform().position()) + box->center * o.transform().lossyScale();
@@ -118,7 +93,7 @@ TEST_F(KitchenSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideo
         }
         ++controls;
         EXPECT_GE(r.shortSide(), 96.f) << o.path() << " is too small for a finger";
-        if (&o != offer->videoAdButton.get() && !inPopup(o)) {
+        if (&o != offer->videoAdButton.get() && !inPopupOrCarousel(o)) {
             EXPECT_FALSE(r.overlaps(wander)) << o.path() << " lies where the video button wanders";
         }
     });
