@@ -35,6 +35,9 @@
 #include "levels/kitchen/JuicerColliderHandler.h"
 #include "levels/kitchen/Kitchen.h"
 #include "levels/classroom/ResultCalculate.h"
+#include "levels/drawing/ColouringTools.h"
+#include "levels/drawing/Drawing.h"
+#include "levels/drawing/MaskChoice.h"
 #include "platform/registry/schema/Schema.h"
 #include "presentation/ArrowEffect.h"
 #include "presentation/BlinkEffect.h"
@@ -151,4 +154,7 @@ void registerGameComponents(platform::Registry& registry) {
     BallController::Register(registry);
     PointCounter::Register(registry);
     ObjectSwitch::Register(registry);
+    Drawing::Register(registry);
+    ColouringTools::Register(registry);
+    MaskChoice::install();
 }

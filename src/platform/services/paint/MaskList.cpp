@@ -4,8 +4,20 @@
 #include "platform/services/paint/PaintCanvas.h"
 
 #include <string>
+#include <utility>
 
 namespace platform {
+
+namespace {
+MaskList::Chooser& chooser() {
+    static MaskList::Chooser c;
+    return c;
+}
+}  // namespace
+
+void MaskList::setChooser(Chooser c) { chooser() = std::move(c); }
+
+int MaskList::imageToShow() const { return chooser() ? chooser()(*this) : index; }
 
 void MaskList::NextMaskImage() {
     if (images.empty()) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace platform {
@@ -16,6 +17,12 @@ uint32_t pack(Pixel p) {
     uint32_t v;
     std::memcpy(&v, &p, sizeof v);
     return v;
+}
+
+Pixel unpack(uint32_t v) {
+    uint8_t b[4];
+    std::memcpy(b, &v, sizeof b);
+    return {b[0], b[1], b[2], b[3]};
 }
 }  // namespace
 
@@ -55,6 +62,8 @@ void PaintBuffer::reset(int width, int height, Pixel background, const std::vect
     history_.clear();
     current_ = {};
     inStep_ = stroking_ = false;
+    cover_.clear();
+    before_.clear();
     touched();
 }
 
@@ -163,28 +172,112 @@ void PaintBuffer::paintSegment(glm::vec2 a, glm::vec2 b) {
     }
 }
 
-void PaintBuffer::beginStroke(glm::vec2 at, float diameter, Pixel colour) {
+void PaintBuffer::paintSoftSegment(glm::vec2 a, glm::vec2 b) {
+    if (strokeRegion_ < 0 || width_ == 0 || height_ == 0) return;
+    const float half = softEdge_ * 0.5f;
+    const float outer = radius_ + half;
+    saveTiles(int(std::floor(std::min(a.x, b.x) - outer)), int(std::floor(std::min(a.y, b.y) - outer)),
+              int(std::ceil(std::max(a.x, b.x) + outer)), int(std::ceil(std::max(a.y, b.y) + outer)));
+    if (cover_.size() != size_t(width_) * size_t(height_)) {
+        cover_.assign(size_t(width_) * size_t(height_), 0);
+        before_.assign(cover_.size(), 0);
+    }
+    const int32_t region = strokeRegion_;
+    const Pixel to = unpack(colour_);
+    const glm::vec2 d = b - a;
+    const float len2 = glm::dot(d, d);
+    bool changed = false;
+    raster::capsuleSpans(a, b, outer, width_, height_, [&](int y, int x0, int x1) {
+        coverY0_ = std::min(coverY0_, y);
+        coverY1_ = std::max(coverY1_, y);
+        coverX0_ = std::min(coverX0_, x0);
+        coverX1_ = std::max(coverX1_, x1);
+        size_t row = offset(0, y);
+        for (int x = x0; x <= x1; ++x) {
+            size_t i = row + size_t(x);
+            if (regions_[i] != region) continue;
+            glm::vec2 p(float(x) + 0.5f, float(y) + 0.5f);
+            float t = len2 > 1e-12f ? std::clamp(glm::dot(p - a, d) / len2, 0.f, 1.f) : 0.f;
+            float dist = glm::length(p - (a + d * t));
+            float c = std::clamp((outer - dist) / std::max(softEdge_, 1e-6f), 0.f, 1.f);
+            uint8_t cover = channel(c);
+            if (cover <= cover_[i]) continue;
+            if (cover_[i] == 0) before_[i] = load(i);
+            cover_[i] = cover;
+            Pixel from = unpack(before_[i]);
+            float k = float(cover) / 255.f;
+            auto mix = [k](uint8_t f, uint8_t t_) {
+                return static_cast<uint8_t>(std::lround(float(f) + (float(t_) - float(f)) * k));
+            };
+            Pixel out{mix(from.r, to.r), mix(from.g, to.g), mix(from.b, to.b), mix(from.a, to.a)};
+            uint32_t v = pack(out);
+            if (v != load(i)) {
+                store(i, v);
+                changed = true;
+            }
+        }
+    });
+    if (changed) {
+        changed_ = true;
+        touched();
+    }
+}
+
+void PaintBuffer::clearCover() {
+    if (coverX1_ < coverX0_ || coverY1_ < coverY0_ || cover_.empty()) return;
+    for (int y = coverY0_; y <= coverY1_; ++y)
+        std::fill(cover_.begin() + std::ptrdiff_t(offset(coverX0_, y)),
+                  cover_.begin() + std::ptrdiff_t(offset(coverX1_, y)) + 1, uint8_t(0));
+    coverX0_ = coverY0_ = std::numeric_limits<int>::max();
+    coverX1_ = coverY1_ = -1;
+}
+
+void PaintBuffer::beginStroke(glm::vec2 at, float diameter, Pixel colour, float softEdge) {
     endStroke();
     stroking_ = true;
+    softEdge_ = std::isfinite(softEdge) ? std::max(0.f, softEdge) : 0.f;
+    coverX0_ = coverY0_ = std::numeric_limits<int>::max();
+    coverX1_ = coverY1_ = -1;
     radius_ = std::max(0.5f, diameter * 0.5f);
     colour_ = pack(colour);
     strokeRegion_ = regionNear(at, radius_);
     last_ = at;
     beginStep();
-    paintSegment(at, at);
+    if (softEdge_ > 0.f)
+        paintSoftSegment(at, at);
+    else
+        paintSegment(at, at);
 }
 
 void PaintBuffer::strokeTo(glm::vec2 to) {
     if (!stroking_) return;
     if (strokeRegion_ < 0) strokeRegion_ = regionAlong(last_, to);
-    paintSegment(last_, to);
+    if (softEdge_ > 0.f)
+        paintSoftSegment(last_, to);
+    else
+        paintSegment(last_, to);
     last_ = to;
 }
 
 void PaintBuffer::endStroke() {
     if (!stroking_) return;
     stroking_ = false;
+    clearCover();
     commitStep();
+}
+
+bool PaintBuffer::restore(int width, int height, const std::vector<uint8_t>& rgba) {
+    if (width != width_ || height != height_ || rgba.size() != size_t(width_) * size_t(height_) * 4) return false;
+    endStroke();
+    for (size_t i = 0, n = regions_.size(); i < n; ++i) {
+        if (regions_[i] < 0) continue;
+        uint32_t v;
+        std::memcpy(&v, rgba.data() + i * 4, sizeof v);
+        store(i, v);
+    }
+    history_.clear();
+    touched();
+    return true;
 }
 
 // ---- fill, clear, undo -------------------------------------------------------------------

@@ -58,12 +58,20 @@ public:
 
     // Brush strokes, in pixel coordinates (x right, y down, pixel centres at i + 0.5); the
     // eraser is a stroke in the background colour. A new stroke ends the one under way.
-    void beginStroke(glm::vec2 at, float diameter, Pixel colour);
+    // With `softEdge` (pixels) the brush's rim fades over that width, centred on its radius:
+    // a pixel takes the strongest cover the stroke gave it, blended over what was there before
+    // the stroke, so overlapping samples never darken the rim.
+    void beginStroke(glm::vec2 at, float diameter, Pixel colour, float softEdge = 0.f);
     void strokeTo(glm::vec2 to);
     void endStroke();
     bool stroking() const { return stroking_; }
     // The region the current stroke keeps to; kLine while it has not reached one.
     int strokeRegion() const { return strokeRegion_; }
+
+    // Puts back a kept picture of this size (row-major RGBA, top row first): every pixel but
+    // the lines, which keep the mask's colour. Clears the history; false, changing nothing, when
+    // the size differs.
+    bool restore(int width, int height, const std::vector<uint8_t>& rgba);
 
     // Returns whether any pixel changed.
     bool fill(int x, int y, Pixel colour);
@@ -91,6 +99,8 @@ private:
     int regionNear(glm::vec2 at, float radius) const;
     int regionAlong(glm::vec2 from, glm::vec2 to) const;
     void paintSegment(glm::vec2 a, glm::vec2 b);
+    void paintSoftSegment(glm::vec2 a, glm::vec2 b);
+    void clearCover();
 
     void beginStep();
     // Saves the tiles of pixel rows y0..y1, columns x0..x1 not yet saved in this step.
@@ -112,6 +122,12 @@ private:
     float radius_ = 0.5f;
     uint32_t colour_ = 0;
     int strokeRegion_ = kLine;
+    float softEdge_ = 0.f;
+    // Soft strokes: the cover each pixel has had in this stroke, and its colour before it, over
+    // the rectangle the stroke has touched.
+    std::vector<uint8_t> cover_;
+    std::vector<uint32_t> before_;
+    int coverX0_ = 0, coverY0_ = 0, coverX1_ = -1, coverY1_ = -1;
 
     std::deque<Step> history_;
     int undoLimit_ = 10;

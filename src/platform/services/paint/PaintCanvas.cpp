@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TextureStore.h"
 #include "platform/input/Input.h"
+#include "platform/services/paint/PictureStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
@@ -135,7 +136,8 @@ void PaintCanvas::applyMask() {
 
 void PaintCanvas::setMaskImage(std::shared_ptr<Mask> mask) {
     maskImage = std::move(mask);
-    if (setUp_) applyMask();
+    // The outline already shown keeps the picture painted on it.
+    if (setUp_ && maskImage != applied_) applyMask();
 }
 
 void PaintCanvas::setPanZoomMode(bool on) {
@@ -161,6 +163,33 @@ void PaintCanvas::setBrushColorHex(const std::string& hex) {
 void PaintCanvas::undo() { buffer_.undo(); }
 void PaintCanvas::clear() { buffer_.clear(); }
 bool PaintCanvas::fillAt(int x, int y) { return buffer_.fill(x, y, Pixel::from(brushColor)); }
+
+bool PaintCanvas::savePicture(const std::string& name) {
+    buffer_.endStroke();
+    std::string error;
+    const TextureData& t = *buffer_.texture();
+    if (engine().get<PictureStore>().save(name, t.width, t.height, t.rgba, error)) return true;
+    Log::error("PaintCanvas on '" + gameObject().path() + "': the picture could not be kept: " + error);
+    return false;
+}
+
+bool PaintCanvas::restorePicture(const std::string& name) {
+    PictureStore::Picture kept;
+    std::string error;
+    if (!engine().get<PictureStore>().load(name, kept, error)) {
+        if (!error.empty())
+            Log::warning("PaintCanvas on '" + gameObject().path() + "': the kept picture '" + name +
+                         "' cannot be read, so it starts fresh: " + error);
+        return false;
+    }
+    if (!buffer_.restore(kept.width, kept.height, kept.rgba)) {
+        Log::warning("PaintCanvas on '" + gameObject().path() + "': the kept picture '" + name + "' is " +
+                     std::to_string(kept.width) + " x " + std::to_string(kept.height) + ", the canvas " +
+                     std::to_string(buffer_.width()) + " x " + std::to_string(buffer_.height()) + "; it starts fresh");
+        return false;
+    }
+    return true;
+}
 
 std::optional<glm::vec2> PaintCanvas::screenToPixel(glm::vec2 screen, bool* inside) const {
     if (inside) *inside = false;
@@ -209,10 +238,10 @@ void PaintCanvas::press(glm::vec2 screen) {
             fillAt(int(std::floor(at->x)), int(std::floor(at->y)));
             break;
         case PaintTool::Brush:
-            buffer_.beginStroke(*at, brushSize, Pixel::from(brushColor));
+            buffer_.beginStroke(*at, brushSize, Pixel::from(brushColor), softEdge);
             break;
         case PaintTool::Eraser:
-            buffer_.beginStroke(*at, brushSize, buffer_.background());
+            buffer_.beginStroke(*at, brushSize, buffer_.background(), softEdge);
             break;
     }
 }

@@ -34,7 +34,8 @@ enum class PaintTool { Brush, Eraser, Fill };
 // Set-up happens in two steps. Awake: the wake hooks run first, then the canvas finds its
 // camera and makes sure input and the UI system exist. Start: with fullScreenQuad the
 // full-screen hooks run and then the quad is fitted; then the texture is made from the mask.
-// A mask set later (setMaskImage, or writing maskImage) starts a fresh picture.
+// A different mask set later (setMaskImage, or writing maskImage) starts a fresh picture; the
+// mask already shown keeps what is painted on it.
 //
 // Input: the primary pointer, mapped through the camera onto the quad. A press that the UI or
 // another object's collider takes, or that lands off the quad, paints nothing; a stroke may
@@ -47,6 +48,8 @@ public:
     Color brushColor = Color::red();
     // Diameter in texture pixels.
     float brushSize = 24.f;
+    // Width in texture pixels over which the brush's rim fades out; 0 paints hard edges.
+    float softEdge = 0.f;
     Color clearColor = Color::white();
     int width = 1024;
     int height = 768;
@@ -80,6 +83,12 @@ public:
     void clear();
     // A fill at a texture pixel in brushColor; whether anything changed.
     bool fillAt(int x, int y);
+
+    // Keeps the picture under `name` in the engine's PictureStore, and puts a kept one back
+    // (only onto a canvas of its size; lines stay the mask's). A picture that cannot be kept or
+    // read is logged and left alone: the canvas goes on as it is. Whether it worked.
+    bool savePicture(const std::string& name);
+    bool restorePicture(const std::string& name);
 
     // Where a screen point (pixels from the bottom left) meets the quad, in texture pixels
     // (x right, y down); none when the view ray misses the quad's plane. `inside` tells

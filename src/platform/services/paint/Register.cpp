@@ -32,6 +32,7 @@ void registerPaintComponents(Registry& registry) {
         .field("tool", &PaintCanvas::tool)
         .field("brushColor", &PaintCanvas::brushColor)
         .field("brushSize", &PaintCanvas::brushSize)
+        .field("softEdge", &PaintCanvas::softEdge)
         .field("clearColor", &PaintCanvas::clearColor)
         .field("width", &PaintCanvas::width)
         .field("height", &PaintCanvas::height)
@@ -51,7 +52,9 @@ void registerPaintComponents(Registry& registry) {
         .action("SetEraserMode", [](PaintCanvas& c) { c.tool = PaintTool::Eraser; })
         .action("SetFillMode", [](PaintCanvas& c) { c.tool = PaintTool::Fill; })
         .method("SetBrushSize", &PaintCanvas::setBrushSize)
-        .method("SetBrushColor", &PaintCanvas::setBrushColorHex);
+        .method("SetBrushColor", &PaintCanvas::setBrushColorHex)
+        .method("SavePicture", &PaintCanvas::savePicture)
+        .method("RestorePicture", &PaintCanvas::restorePicture);
 
     registry.component<MaskList>("MaskList")
         .field("canvas", &MaskList::canvas)

@@ -260,3 +260,43 @@ TEST(PaintBufferTest, UndoRestoresExactPixelsAcrossTiles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PaintBufferTest, SoftBrushFadesItsRimWithoutDarkeningItOrCrossingALine) {
+    const Rows blank(9, std::string(15, '.'));
+    auto stroke = [&](std::vector<glm::vec2> path, float soft) {
+        PaintBuffer b;
+        resetTo(b, blank);
+        b.beginStroke(path[0], 6.f, kRed, soft);
+        for (size_t i = 1; i < path.size(); ++i) b.strokeTo(path[i]);
+        b.endStroke();
+        return b;
+    };
+    PaintBuffer once = stroke({{4.5f, 4.5f}, {10.5f, 4.5f}}, 2.f);
+    EXPECT_EQ(once.pixel(7, 4), kRed) << "the middle is the full colour";
+    Pixel rim = once.pixel(7, 1);
+    EXPECT_EQ(rim.r, 255);
+    EXPECT_GT(rim.g, 0) << "the rim blends with the paper";
+    EXPECT_LT(rim.g, 255);
+    EXPECT_EQ(once.pixel(7, 0), kWhite);
+
+    // Back and forth over the same path: each pixel keeps the strongest cover, not a sum.
+    PaintBuffer thrice = stroke({{4.5f, 4.5f}, {10.5f, 4.5f}, {4.5f, 4.5f}, {10.5f, 4.5f}}, 2.f);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 15; ++x) ASSERT_EQ(thrice.pixel(x, y), once.pixel(x, y)) << x << ", " << y;
+    EXPECT_EQ(thrice.undoCount(), 1);
+
+    // A soft stroke still keeps to its region, and undo takes all of it back.
+    PaintBuffer b;
+    resetTo(b, {".....#.........", ".....#.........", ".....#.........", ".....#.........", ".....#........."});
+    b.beginStroke({2.5f, 2.5f}, 8.f, kRed, 3.f);
+    b.strokeTo({4.5f, 2.5f});
+    b.endStroke();
+    for (int y = 0; y < 5; ++y)
+        for (int x = 5; x < 15; ++x) ASSERT_EQ(b.pixel(x, y), x == 5 ? kBlack : kWhite) << x << ", " << y;
+    EXPECT_TRUE(b.undo());
+    EXPECT_EQ(picture(b)[2], ".....#.........");
+}
+
+}  // namespace

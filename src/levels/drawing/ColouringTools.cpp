@@ -1,0 +1,165 @@
+#include "levels/drawing/ColouringTools.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/registry/schema/Schema.h"
+#include "platform/render/Sprite.h"
+#include "platform/services/paint/PaintCanvas.h"
+#include "platform/ui/Image.h"
+
+using platform::PaintCanvas;
+using platform::PaintTool;
+
+void ColouringTools::Start() {
+    if (!canvas) platform::Log::warning("ColouringTools on '" + gameObject().path() + "': no canvas to paint on");
+    setPanZoom(false);
+    if (!colours.empty()) ChooseColour(chosenColour);
+    if (!brushSizes.empty()) ChooseBrush(chosenBrush);
+}
+
+std::string ColouringTools::pictureName() const {
+    const PaintCanvas* c = canvas.get();
+    return c && c->maskImage ? "colouring-" + c->maskImage->name : std::string();
+}
+
+void ColouringTools::Update() {
+    PaintCanvas* c = canvas.get();
+    if (!c || !c->isSetUp()) return;
+    std::string name = pictureName();
+    // Put the child's last picture of this outline back once the canvas has made it fresh.
+    if (name.empty() || name == restoredFor_) return;
+    restoredFor_ = name;
+    c->restorePicture(name);
+    keptVersion_ = c->buffer().texture()->version;
+}
+
+void ColouringTools::SavePicture() {
+    PaintCanvas* c = canvas.get();
+    if (!c || !c->isSetUp() || restoredFor_.empty() || restoredFor_ != pictureName()) return;
+    c->buffer().endStroke();
+    uint64_t version = c->buffer().texture()->version;
+    if (version == keptVersion_) return;
+    if (c->savePicture(restoredFor_)) keptVersion_ = version;
+}
+
+void ColouringTools::OnDisable() { SavePicture(); }
+void ColouringTools::OnApplicationQuit() { SavePicture(); }
+void ColouringTools::OnApplicationPause(bool paused) {
+    if (paused) SavePicture();
+}
+
+void ColouringTools::mark(const platform::Ref<platform::SceneObject>& m,
+                          const platform::Ref<platform::SceneObject>& over) {
+    if (!m) return;
+    if (!over) {
+        m->setActive(false);
+        return;
+    }
+    m->setActive(true);
+    m->transform().setPosition(over->transform().position());
+}
+
+void ColouringTools::backToPainting() {
+    if (panZoom) setPanZoom(false);
+}
+
+void ColouringTools::ChooseColour(int i) {
+    if (i < 0 || i >= static_cast<int>(colours.size())) {
+        platform::Log::warning("ColouringTools: there is no colour " + std::to_string(i) + " of " +
+                               std::to_string(colours.size()));
+        return;
+    }
+    chosenColour = i;
+    PaintCanvas* c = canvas.get();
+    if (c) {
+        c->brushColor = colours[static_cast<size_t>(i)];
+        // A child who picks a colour means to paint with it.
+        if (c->tool == PaintTool::Eraser) ChooseBrush(chosenBrush);
+    }
+    mark(colourMark, i < static_cast<int>(swatches.size()) ? swatches[static_cast<size_t>(i)]
+                                                           : platform::Ref<platform::SceneObject>());
+    backToPainting();
+}
+
+void ColouringTools::ChooseBrush(int i) {
+    if (i < 0 || i >= static_cast<int>(brushSizes.size())) {
+        platform::Log::warning("ColouringTools: there is no brush " + std::to_string(i) + " of " +
+                               std::to_string(brushSizes.size()));
+        return;
+    }
+    chosenBrush = i;
+    if (PaintCanvas* c = canvas.get()) {
+        c->tool = PaintTool::Brush;
+        c->setBrushSize(brushSizes[static_cast<size_t>(i)]);
+    }
+    mark(toolMark, i < static_cast<int>(brushButtons.size()) ? brushButtons[static_cast<size_t>(i)]
+                                                             : platform::Ref<platform::SceneObject>());
+    backToPainting();
+}
+
+void ColouringTools::ChooseFill() {
+    if (PaintCanvas* c = canvas.get()) c->tool = PaintTool::Fill;
+    mark(toolMark, fillButton);
+    backToPainting();
+}
+
+void ColouringTools::ChooseEraser() {
+    if (PaintCanvas* c = canvas.get()) {
+        c->tool = PaintTool::Eraser;
+        if (!brushSizes.empty()) c->setBrushSize(brushSizes.back());
+    }
+    mark(toolMark, eraserButton);
+    backToPainting();
+}
+
+void ColouringTools::Undo() {
+    if (PaintCanvas* c = canvas.get()) c->undo();
+}
+
+void ColouringTools::NewPicture() {
+    // Undoable like any step, so a slip of the finger loses nothing.
+    if (PaintCanvas* c = canvas.get()) c->clear();
+    backToPainting();
+}
+
+void ColouringTools::TogglePanZoom() { setPanZoom(!panZoom); }
+
+void ColouringTools::setPanZoom(bool on) {
+    panZoom = on;
+    if (panZoomController) panZoomController->setActive(on);
+    if (PaintCanvas* c = canvas.get()) c->setPanZoomMode(on);
+    if (platform::Image* b = modeButton.get()) {
+        const auto& sprite = on ? panModeSprite : paintModeSprite;
+        if (sprite) b->sprite = sprite;
+    }
+}
+
+void ColouringTools::Register(platform::Registry& registry) {
+    using T = ColouringTools;
+    registry.component<T>("ColouringTools")
+        .field("canvas", &T::canvas)
+        .field("colours", &T::colours)
+        .field("swatches", &T::swatches)
+        .field("colourMark", &T::colourMark)
+        .field("brushSizes", &T::brushSizes)
+        .field("brushButtons", &T::brushButtons)
+        .field("fillButton", &T::fillButton)
+        .field("eraserButton", &T::eraserButton)
+        .field("toolMark", &T::toolMark)
+        .field("panZoomController", &T::panZoomController)
+        .field("modeButton", &T::modeButton)
+        .field("paintModeSprite", &T::paintModeSprite)
+        .field("panModeSprite", &T::panModeSprite)
+        .field("chosenColour", &T::chosenColour)
+        .field("chosenBrush", &T::chosenBrush)
+        .member("panZoom", &T::panZoom)
+        .inspect("pictureName", [](const T& t) { return nlohmann::json(t.pictureName()); })
+        .method("ChooseColour", &T::ChooseColour)
+        .method("ChooseBrush", &T::ChooseBrush)
+        .method("ChooseFill", &T::ChooseFill)
+        .method("ChooseEraser", &T::ChooseEraser)
+        .method("Undo", &T::Undo)
+        .method("NewPicture", &T::NewPicture)
+        .method("TogglePanZoom", &T::TogglePanZoom)
+        .method("SavePicture", &T::SavePicture);
+}

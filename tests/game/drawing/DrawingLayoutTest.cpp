@@ -1,0 +1,66 @@
+#include "../GameFixture.h"
+#include "../SceneLayout.h"
+
+#include "app/GameManager.h"
+#include "economy/RewardedVideoScript.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The drawing book and the colouring scene at a phone's 1280x720, every object shown.
+class DrawingLayoutTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        platform::Screen::setSize(1280, 720);
+    }
+    void TearDown() override {
+        platform::Screen::setSize(1920, 1080);
+        GameFixture::TearDown();
+    }
+    // Every button's screen box, with everything active.
+    std::vector<std::pair<platform::SceneObject*, ScreenRect>> controlsOf(const std::string& scene) {
+        GameManager::Reset();
+        GameManager::Instance().shapeSelection = 1;
+        EXPECT_TRUE(engine->loadSceneNow(scene));
+        frames(1);
+        std::vector<platform::SceneObject*> all;
+        engine->forEachObject([&](platform::SceneObject& o) { all.push_back(&o); });
+        for (auto* o : all) o->setActive(true);
+        // The carousel opens from zero height to the scale its open tween leaves.
+        if (auto* ring = engine->find("MiniGames"))
+            if (auto* panel = ring->transform().find("Panel")) panel->setLocalScale(glm::vec3(1.f, 0.8f, 1.f));
+        frames(1);
+        std::vector<std::pair<platform::SceneObject*, ScreenRect>> out;
+        engine->forEachObject([&](platform::SceneObject& o) {
+            if (!o.getComponent<platform::Button>()) return;
+            auto* rt = o.getComponent<platform::RectTransform>();
+            EXPECT_NE(rt, nullptr) << o.path();
+            if (rt) out.emplace_back(&o, screenRectOf(*engine, *rt));
+        });
+        return out;
+    }
+};
+
+TEST_F(DrawingLayoutTest, BookControlsFitAFingerAndStayClearOfTheWanderingVideoButton) {
+    auto controls = controlsOf("3.Drawing");
+    auto* offer = engine->findObjectOfType<RewardedVideoScript>();
+    ASSERT_NE(offer, nullptr);
+    const glm::vec2 half(0.9f);
+    const ScreenRect wander =
+        worldScreenRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
+    for (auto& [o, r] : controls) {
+        EXPECT_GE(r.shortSide(), 96.f) << o->path() << " is too small for a finger";
+        if (o != offer->videoAdButton.get() && !inPopupOrCarousel(*o)) {
+            EXPECT_FALSE(r.overlaps(wander)) << o->path() << " lies where the video button wanders";
+        }
+    }
+    EXPECT_GT(controls.size(), 15u);
+}
+
+}  // namespace
