@@ -17,37 +17,6 @@ void ColouringTools::Start() {
     if (!brushSizes.empty()) ChooseBrush(chosenBrush);
 }
 
-std::string ColouringTools::pictureName() const {
-    const PaintCanvas* c = canvas.get();
-    return c && c->maskImage ? "colouring-" + c->maskImage->name : std::string();
-}
-
-void ColouringTools::Update() {
-    PaintCanvas* c = canvas.get();
-    if (!c || !c->isSetUp()) return;
-    std::string name = pictureName();
-    // Put the child's last picture of this outline back once the canvas has made it fresh.
-    if (name.empty() || name == restoredFor_) return;
-    restoredFor_ = name;
-    c->restorePicture(name);
-    keptVersion_ = c->buffer().texture()->version;
-}
-
-void ColouringTools::SavePicture() {
-    PaintCanvas* c = canvas.get();
-    if (!c || !c->isSetUp() || restoredFor_.empty() || restoredFor_ != pictureName()) return;
-    c->buffer().endStroke();
-    uint64_t version = c->buffer().texture()->version;
-    if (version == keptVersion_) return;
-    if (c->savePicture(restoredFor_)) keptVersion_ = version;
-}
-
-void ColouringTools::OnDisable() { SavePicture(); }
-void ColouringTools::OnApplicationQuit() { SavePicture(); }
-void ColouringTools::OnApplicationPause(bool paused) {
-    if (paused) SavePicture();
-}
-
 void ColouringTools::mark(const platform::Ref<platform::SceneObject>& m,
                           const platform::Ref<platform::SceneObject>& over) {
     if (!m) return;
@@ -153,13 +122,11 @@ void ColouringTools::Register(platform::Registry& registry) {
         .field("chosenColour", &T::chosenColour)
         .field("chosenBrush", &T::chosenBrush)
         .member("panZoom", &T::panZoom)
-        .inspect("pictureName", [](const T& t) { return nlohmann::json(t.pictureName()); })
         .method("ChooseColour", &T::ChooseColour)
         .method("ChooseBrush", &T::ChooseBrush)
         .method("ChooseFill", &T::ChooseFill)
         .method("ChooseEraser", &T::ChooseEraser)
         .method("Undo", &T::Undo)
         .method("NewPicture", &T::NewPicture)
-        .method("TogglePanZoom", &T::TogglePanZoom)
-        .method("SavePicture", &T::SavePicture);
+        .method("TogglePanZoom", &T::TogglePanZoom);
 }

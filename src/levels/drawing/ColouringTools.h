@@ -17,8 +17,7 @@ class PaintCanvas;
 }  // namespace platform
 
 // The colouring scene's controls around the paint canvas: the palette, brush sizes, fill,
-// eraser, undo, a new picture, the switch between painting and moving the picture, and
-// keeping the child's picture of each outline between visits.
+// eraser, undo, a new picture, and the switch between painting and moving the picture.
 class ColouringTools : public platform::Behaviour {
 public:
     platform::Ref<platform::PaintCanvas> canvas;
@@ -42,10 +41,6 @@ public:
     bool panZoom = false;
 
     void Start() override;
-    void Update() override;
-    void OnDisable() override;
-    void OnApplicationQuit() override;
-    void OnApplicationPause(bool paused) override;
 
     void ChooseColour(int i);
     void ChooseBrush(int i);
@@ -54,11 +49,6 @@ public:
     void Undo();
     void NewPicture();
     void TogglePanZoom();
-    // Keeps the picture now, if it changed since it was last kept or put back.
-    void SavePicture();
-
-    // The name the picture of the canvas's outline is kept under; empty without an outline.
-    std::string pictureName() const;
 
     static void Register(platform::Registry& registry);
 
@@ -66,7 +56,4 @@ private:
     void setPanZoom(bool on);
     void mark(const platform::Ref<platform::SceneObject>& mark, const platform::Ref<platform::SceneObject>& over);
     void backToPainting();
-
-    std::string restoredFor_;
-    uint64_t keptVersion_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "app/GameManager.h"
 #include "economy/RewardedVideoScript.h"
 #include "platform/render/Screen.h"
+#include "platform/services/paint/PaintCanvas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
@@ -61,6 +62,19 @@ TEST_F(DrawingLayoutTest, BookControlsFitAFingerAndStayClearOfTheWanderingVideoB
         }
     }
     EXPECT_GT(controls.size(), 15u);
+}
+
+TEST_F(DrawingLayoutTest, ColouringControlsFitAFingerAndLeaveThePictureFree) {
+    auto controls = controlsOf("DrawingScene");
+    auto* canvas = engine->findObjectOfType<platform::PaintCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    glm::vec2 centre(canvas->transform().position());
+    const ScreenRect picture = worldScreenRect(centre - canvas->quadSize * 0.5f, centre + canvas->quadSize * 0.5f);
+    for (auto& [o, r] : controls) {
+        EXPECT_GE(r.shortSide(), 96.f) << o->path() << " is too small for a finger";
+        EXPECT_FALSE(r.overlaps(picture)) << o->path() << " covers the picture";
+    }
+    EXPECT_GE(controls.size(), 19u) << "palette, brushes, fill, eraser, undo, new picture, move and home";
 }
 
 }  // namespace

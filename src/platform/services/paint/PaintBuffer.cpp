@@ -110,6 +110,14 @@ Pixel PaintBuffer::pixel(int x, int y) const {
     return p;
 }
 
+int PaintBuffer::paintedCount() const {
+    const uint32_t bg = pack(background_);
+    int n = 0;
+    for (size_t i = 0, end = regions_.size(); i < end; ++i)
+        if (regions_[i] >= 0 && load(i) != bg) ++n;
+    return n;
+}
+
 int PaintBuffer::regionAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return kOutside;
     return regions_[offset(x, y)];

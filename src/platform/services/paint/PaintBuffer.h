@@ -55,6 +55,8 @@ public:
     Pixel pixel(int x, int y) const;
     int regionAt(int x, int y) const;
     int regionCount() const { return regionCount_; }
+    // Pixels off the lines that differ from the background: how much has been painted.
+    int paintedCount() const;
 
     // Brush strokes, in pixel coordinates (x right, y down, pixel centres at i + 0.5); the
     // eraser is a stroke in the background colour. A new stroke ends the one under way.

@@ -114,6 +114,8 @@ void PaintCanvas::placeSurface() {
 }
 
 void PaintCanvas::applyMask() {
+    // The picture on the outgoing mask is kept before the canvas starts afresh.
+    if (setUp_) keepNow();
     applied_ = maskImage;
     int w = maskImage ? maskImage->width : width;
     int h = maskImage ? maskImage->height : height;
@@ -131,7 +133,16 @@ void PaintCanvas::applyMask() {
     else
         buffer_.reset(w, h, bg);
     if (!textureId_) textureId_ = engine().get<TextureStore>().add(buffer_.texture());
+    if (keepPicture && applied_) restorePicture(applied_->name);
+    keptVersion_ = buffer_.texture()->version;
     placeSurface();
+}
+
+void PaintCanvas::keepNow() {
+    if (!keepPicture || !applied_ || buffer_.width() == 0) return;
+    buffer_.endStroke();
+    if (buffer_.texture()->version == keptVersion_) return;
+    if (savePicture(applied_->name)) keptVersion_ = buffer_.texture()->version;
 }
 
 void PaintCanvas::setMaskImage(std::shared_ptr<Mask> mask) {
@@ -264,9 +275,19 @@ void PaintCanvas::Update() {
     if (!Input::getMouseButton(0)) buffer_.endStroke();
 }
 
-void PaintCanvas::OnDisable() { buffer_.endStroke(); }
+void PaintCanvas::OnDisable() {
+    buffer_.endStroke();
+    keepNow();
+}
+
+void PaintCanvas::OnApplicationQuit() { keepNow(); }
+
+void PaintCanvas::OnApplicationPause(bool paused) {
+    if (paused) keepNow();
+}
 
 void PaintCanvas::OnDestroy() {
+    keepNow();
     if (textureId_)
         if (auto* store = engine().find<TextureStore>()) store->remove(textureId_);
     textureId_ = 0;

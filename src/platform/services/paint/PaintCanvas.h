@@ -54,6 +54,10 @@ public:
     int width = 1024;
     int height = 768;
     int undoLimit = 10;
+    // Keeps the picture of each mask between visits (PictureStore, under the mask's name): put
+    // back when the mask is set up, kept when it changed and the canvas is disabled, destroyed,
+    // paused or quit, or its mask is replaced.
+    bool keepPicture = false;
     bool fullScreenQuad = false;
     glm::vec2 quadSize{12.f, 8.f};
     float quadDistance = 10.f;
@@ -89,6 +93,8 @@ public:
     // read is logged and left alone: the canvas goes on as it is. Whether it worked.
     bool savePicture(const std::string& name);
     bool restorePicture(const std::string& name);
+    // With keepPicture: keeps the picture now if it changed since it was last kept or put back.
+    void keepNow();
 
     // Where a screen point (pixels from the bottom left) meets the quad, in texture pixels
     // (x right, y down); none when the view ray misses the quad's plane. `inside` tells
@@ -109,6 +115,8 @@ public:
     void Update() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     void applyMask();
@@ -122,6 +130,7 @@ private:
     int textureId_ = 0;
     Ref<Camera> found_;
     Ref<SceneObject> surface_;
+    uint64_t keptVersion_ = 0;
 };
 
 }  // namespace platform

@@ -37,6 +37,7 @@ void registerPaintComponents(Registry& registry) {
         .field("width", &PaintCanvas::width)
         .field("height", &PaintCanvas::height)
         .field("undoLimit", &PaintCanvas::undoLimit)
+        .field("keepPicture", &PaintCanvas::keepPicture)
         .field("fullScreenQuad", &PaintCanvas::fullScreenQuad)
         .field("quadSize", &PaintCanvas::quadSize)
         .field("quadDistance", &PaintCanvas::quadDistance)
@@ -44,6 +45,7 @@ void registerPaintComponents(Registry& registry) {
         .field("camera", &PaintCanvas::camera)
         .inspect("textureId", [](const PaintCanvas& c) { return nlohmann::json(c.textureId()); })
         .inspect("panZoomMode", [](const PaintCanvas& c) { return nlohmann::json(c.panZoomMode()); })
+        .inspect("paintedPixels", [](const PaintCanvas& c) { return nlohmann::json(c.buffer().paintedCount()); })
         .inspect("undoCount", [](const PaintCanvas& c) { return nlohmann::json(c.buffer().undoCount()); })
         .method("Undo", &PaintCanvas::undo)
         .method("Clear", &PaintCanvas::clear)
@@ -54,7 +56,8 @@ void registerPaintComponents(Registry& registry) {
         .method("SetBrushSize", &PaintCanvas::setBrushSize)
         .method("SetBrushColor", &PaintCanvas::setBrushColorHex)
         .method("SavePicture", &PaintCanvas::savePicture)
-        .method("RestorePicture", &PaintCanvas::restorePicture);
+        .method("RestorePicture", &PaintCanvas::restorePicture)
+        .method("KeepPicture", &PaintCanvas::keepNow);
 
     registry.component<MaskList>("MaskList")
         .field("canvas", &MaskList::canvas)
