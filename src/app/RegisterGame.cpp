@@ -70,6 +70,11 @@
 #include "presentation/meshDrag.h"
 #include "presentation/MusicToggle.h"
 #include "presentation/ObjectSwitch.h"
+#include "presentation/AspectRatio.h"
+#include "presentation/AspectRatioMiniGame.h"
+#include "presentation/PinchZoomCamera.h"
+#include "presentation/ScalePlaneWithWidthAndHeight.h"
+#include "presentation/UPixelPerfectCamera.h"
 #include "services/AdControls.h"
 #include "services/AppOpenAdManager.h"
 #include "services/MobAdsNetwork.h"
@@ -157,4 +162,9 @@ void registerGameComponents(platform::Registry& registry) {
     Drawing::Register(registry);
     ColouringTools::Register(registry);
     MaskChoice::install();
+    AspectRatio::Register(registry);
+    AspectRatioMiniGame::Register(registry);
+    ScalePlaneWithWidthAndHeight::Register(registry);
+    UPixelPerfectCamera::Register(registry);
+    PinchZoomCamera::Register(registry);
 }

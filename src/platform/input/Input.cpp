@@ -32,6 +32,7 @@ Input::~Input() = default;
 // ---- injection ---------------------------------------------------------------------------
 
 void Input::pointerDown(int fingerId, glm::vec2 screen) { queue_.push_back({Event::Down, fingerId, screen}); }
+void Input::gestureDown(int fingerId, glm::vec2 screen) { queue_.push_back({Event::Down, fingerId, screen, false}); }
 void Input::pointerMove(int fingerId, glm::vec2 screen) { queue_.push_back({Event::Move, fingerId, screen}); }
 void Input::pointerUp(int fingerId, glm::vec2 screen) { queue_.push_back({Event::Up, fingerId, screen}); }
 void Input::pressBack() { backQueued_ = true; }
@@ -102,7 +103,7 @@ void Input::apply(const Event& e) {
                 return;
             }
             fingers_.push_back({e.finger, e.pos, e.pos, TouchPhase::Began, true, false});
-            if (primary_ < 0) {
+            if (primary_ < 0 && e.routed) {
                 primary_ = e.finger;
                 mouse_ = e.pos;
                 mouseHeld_ = mouseDown_ = true;

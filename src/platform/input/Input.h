@@ -52,6 +52,10 @@ public:
 
     // Injection.
     void pointerDown(int fingerId, glm::vec2 screen);
+    // A finger that only shows in the touch list (move and lift it as any other): it never
+    // becomes the primary pointer, so it presses and clicks nothing. For gestures a back end
+    // makes up, such as the window's wheel pinch.
+    void gestureDown(int fingerId, glm::vec2 screen);
     void pointerMove(int fingerId, glm::vec2 screen);
     void pointerUp(int fingerId, glm::vec2 screen);
     void pressBack();
@@ -107,6 +111,7 @@ private:
         enum Kind { Down, Move, Up } kind;
         int finger;
         glm::vec2 pos;
+        bool routed = true;
     };
     struct Finger {
         int id;

@@ -4,6 +4,7 @@
 #include "platform/backend/headless/Runner.h"
 #include "platform/backend/sdl/Audio.h"
 #include "platform/backend/sdl/Renderer.h"
+#include "platform/backend/sdl/WheelPinch.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
@@ -400,6 +401,7 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
         auto& input = engine.get<Input>();
         std::map<SDL_FingerID, int> fingers;
         int nextFinger = 1;
+        WheelPinch wheelPinch(input);
         bool mouseDown = false;
         Uint64 last = SDL_GetPerformanceCounter();
         const double freq = double(SDL_GetPerformanceFrequency());
@@ -442,6 +444,7 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
             if (on) {
                 mouseDown = false;
                 fingers.clear();
+                wheelPinch.lift();
             }
             enterBackground(engine, on);
             if (audio.ready()) on ? Mix_Pause(-1) : Mix_Resume(-1);
@@ -495,6 +498,16 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
                         mouseDown = false;
                         input.pointerUp(0, toScreen(float(e.button.x), float(e.button.y)));
                         break;
+                    case SDL_MOUSEWHEEL: {
+                        if (e.wheel.which == SDL_TOUCH_MOUSEID || paused) break;
+                        float notches = e.wheel.preciseY;
+                        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                        int mx = 0, my = 0;
+                        SDL_GetMouseState(&mx, &my);
+                        wheelPinch.wheel(notches, toScreen(float(mx), float(my)),
+                                         double(SDL_GetPerformanceCounter()) / freq);
+                        break;
+                    }
                     case SDL_FINGERDOWN:
                     case SDL_FINGERMOTION:
                     case SDL_FINGERUP: {
@@ -523,6 +536,7 @@ int runWindow(Engine& engine, const headless::GameOptions&) {
                 }
             }
             Uint64 now = SDL_GetPerformanceCounter();
+            wheelPinch.update(double(now) / freq);
             // A stall (a dragged window, a debugger) counts as one long frame, not a jump.
             double dt = std::clamp(double(now - last) / freq, 0.0, 0.25);
             last = now;
