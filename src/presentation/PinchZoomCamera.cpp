@@ -83,7 +83,13 @@ void PinchZoomCamera::Update() {
     }
 }
 
+void PinchZoomCamera::OnEnable() {
+    multiTouchBefore_ = Input::multiTouchEnabled();
+    Input::setMultiTouchEnabled(true);
+}
+
 void PinchZoomCamera::OnDisable() {
+    Input::setMultiTouchEnabled(multiTouchBefore_);
     SceneObject* found = findCanvasObject(*this);
     if (auto* canvas = found ? found->getComponent<platform::PaintCanvas>() : nullptr) canvas->setPanZoomMode(false);
 }

@@ -15,7 +15,9 @@ class PaintCanvas;
 // finger drags the view within the pan limits, two fingers zoom the orthographic camera between
 // maxOrthoZoom (closest) and minOrthoZoom (widest). While enabled it also holds the scene's
 // canvas "DrawingPlaneCanvas" in pan/zoom mode, so touches move the view instead of painting;
-// disabling it lets the canvas paint again.
+// disabling it lets the canvas paint again. The main menu turns multi-touch off for the app,
+// which would leave a pinch only one finger: it is on while this component is enabled and
+// back as it was after.
 class PinchZoomCamera : public platform::Behaviour {
 public:
     float orthoZoomSpeed = 1.f;
@@ -30,6 +32,7 @@ public:
     platform::Ref<platform::Camera> cam;
 
     void Awake() override;
+    void OnEnable() override;
     void Update() override;
     void OnDisable() override;
 
@@ -39,4 +42,5 @@ private:
     platform::PaintCanvas* drawingCanvas();
 
     bool warnedCanvas_ = false;
+    bool multiTouchBefore_ = true;
 };

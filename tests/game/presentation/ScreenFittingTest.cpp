@@ -206,6 +206,20 @@ TEST_F(PinchZoomCameraTest, OneFingerPansByItsPixelsTimesTheFrameTimeWithinTheLi
     EXPECT_FLOAT_EQ(camera->orthographicSize, 5.f) << "one finger never zooms";
 }
 
+TEST_F(PinchZoomCameraTest, MultiTouchIsOnWhileEnabledAndAsItWasAfter) {
+    // The main menu turns multi-touch off for the app, which would ignore a pinch's second finger.
+    zoom->setEnabled(false);
+    platform::Input::setMultiTouchEnabled(false);
+    zoom->orthoZoomSpeed = 0.01f;
+    zoom->setEnabled(true);
+    pinch(200.f, 300.f);
+    EXPECT_NEAR(camera->orthographicSize, 4.f, 1e-3f);
+    zoom->setEnabled(false);
+    EXPECT_FALSE(platform::Input::multiTouchEnabled());
+    pinch(300.f, 200.f);
+    EXPECT_NEAR(camera->orthographicSize, 4.f, 1e-3f);
+}
+
 TEST_F(PinchZoomCameraTest, TheCanvasIsHeldInPanModeAndAMissingOneIsWarnedOnce) {
     zoom->orthoZoomSpeed = 0.01f;
     frames(30);

@@ -1,8 +1,9 @@
 // The real window under a virtual X server: synthetic mouse clicks press play, open a level
 // through the loading screen and come home, and what the window shows changes; a window that
 // fits the screen, full-screen ads that pause the game, a display that does not answer, and
-// the sound a press makes.
+// the sound a press makes, and touch and wheel gestures.
 #include "minigames/BurgerDrag.h"
+#include "presentation/PinchZoomCamera.h"
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/sdl/FrontEnd.h"
 #include "platform/registry/loader/MethodBinding.h"
@@ -514,4 +515,103 @@ TEST(WindowTest, TheBurgerGameCatchesPiecesWithAHeldMouse) {
     EXPECT_GE(startCount - lowest, 3) << "the held mouse caught " << startCount - lowest << " pieces";
     // Pieces may fall straight onto a plate left alone: the plate must have followed the mouse.
     EXPECT_GT(farthest, 1.f) << "the plate never followed the held mouse";
+}
+
+namespace {
+
+void pushFinger(const sdl::WindowFrame& f, Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event ev{};
+    ev.type = type;
+    ev.tfinger.touchId = 1;
+    ev.tfinger.fingerId = id;
+    ev.tfinger.x = x;
+    ev.tfinger.y = y;
+    ev.tfinger.windowID = SDL_GetWindowID(f.window);
+    SDL_PushEvent(&ev);
+}
+
+void pushWheel(float notches) {
+    SDL_Event ev{};
+    ev.type = SDL_MOUSEWHEEL;
+    ev.wheel.y = int(notches);
+    ev.wheel.preciseY = notches;
+    ev.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&ev);
+}
+
+}  // namespace
+
+// Two touch-screen fingers spreading zoom the pinch-zoom camera in, one finger pans it, and
+// the mouse wheel zooms it out again, all through the window's own event handling.
+TEST(WindowTest, FingersAndTheWheelDriveThePinchZoomCamera) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    Xvfb xvfb;
+    ASSERT_TRUE(startXvfb(xvfb));
+    WindowGame game("lh-window-pinch");
+    ASSERT_TRUE(game.engine);
+    sdl::setWindowOptions({640, 360, false});
+    PinchZoomCamera* zoom = nullptr;
+    int64_t shownSince = 0, startAt = 0;
+    float startSize = 0.f, pinched = 0.f, wheeled = 0.f;
+    glm::vec3 startPos{0.f}, panned{0.f};
+    std::string scene;
+    sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
+        if (f.number > 20000) return false;
+        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
+        Camera* cam = Camera::main();
+        if (!zoom) {
+            // Once the menu has started (and turned multi-touch off, as it does).
+            SceneObject* play = e.find("PlayBtn");
+            if (!play || !play->activeInHierarchy() || !cam) return shownSince = 0, true;
+            if (shownSince == 0) shownSince = f.number;
+            if (f.number - shownSince < 30) return true;
+            zoom = cam->gameObject().addComponent<PinchZoomCamera>();
+            zoom->orthoZoomSpeed = 0.01f;
+            zoom->panLimitMin = {-50.f, -50.f};
+            zoom->panLimitMax = {50.f, 50.f};
+            startAt = f.number;
+            startSize = cam->orthographicSize;
+            startPos = cam->transform().position();
+            return true;
+        }
+        int64_t t = f.number - startAt;
+        // Fingers in the sky, clear of the menu's controls: 128 px apart, spread to 256.
+        if (t == 1) {
+            pushFinger(f, SDL_FINGERDOWN, 11, 0.4f, 0.3f);
+            pushFinger(f, SDL_FINGERDOWN, 12, 0.6f, 0.3f);
+        } else if (t >= 2 && t <= 5) {
+            float k = float(t - 1) / 4.f;
+            pushFinger(f, SDL_FINGERMOTION, 11, 0.4f - 0.1f * k, 0.3f);
+            pushFinger(f, SDL_FINGERMOTION, 12, 0.6f + 0.1f * k, 0.3f);
+        } else if (t == 6) {
+            pushFinger(f, SDL_FINGERUP, 11, 0.3f, 0.3f);
+            pushFinger(f, SDL_FINGERUP, 12, 0.7f, 0.3f);
+        } else if (t == 8) {
+            pinched = cam->orthographicSize;
+            pushFinger(f, SDL_FINGERDOWN, 13, 0.45f, 0.3f);
+        } else if (t >= 9 && t <= 12) {
+            pushFinger(f, SDL_FINGERMOTION, 13, 0.45f + 0.025f * float(t - 8), 0.3f);
+        } else if (t == 13) {
+            pushFinger(f, SDL_FINGERUP, 13, 0.55f, 0.3f);
+        } else if (t == 15) {
+            panned = cam->transform().position();
+            pushWheel(-1.f);
+        } else if (t == 16 || t == 17) {
+            pushWheel(-1.f);
+        } else if (t == 19) {
+            wheeled = cam->orthographicSize;
+            scene = e.activeSceneName();
+            return false;
+        }
+        return true;
+    });
+    int rc = sdl::runWindow(*game.engine, game.options);
+    sdl::setFrameHook(nullptr);
+    EXPECT_EQ(rc, 0);
+    ASSERT_TRUE(zoom) << "the menu never came up";
+    EXPECT_EQ(scene, "1.MainMenu") << "a gesture pressed a control";
+    EXPECT_NEAR(pinched, startSize - 1.28f, 1e-3f) << "two fingers spreading 128 px zoom in by 1.28";
+    EXPECT_LT(panned.x, startPos.x) << "the view follows the finger to the right";
+    EXPECT_FLOAT_EQ(panned.y, startPos.y);
+    EXPECT_NEAR(wheeled, pinched + 0.72f, 1e-3f) << "three notches towards the player zoom out by 3 × 24 px";
 }
