@@ -236,4 +236,52 @@ TEST(MiniGameSelectionBare, OpensWithNothingElseLoaded) {
     EXPECT_FALSE(rootObject->activeSelf());
 }
 
+// A child who runs out of coins anywhere can earn some there: every scene with a reward offer
+// carries its own carousel, reached from the not-enough-coins popup, and names the panel the
+// mini games hide.
+class SceneCarouselTest : public GameFixture {};
+
+TEST_F(SceneCarouselTest, EverySceneWithARewardOfferOpensItsOwnCarouselFromTheNotEnoughPopup) {
+    int offers = 0;
+    for (const std::string& name : engine->buildList()) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(engine->loadSceneNow(name));
+        frames(2);
+        auto* offer = engine->findObjectOfType<RewardedVideoScript>();
+        if (!offer || offer->gameObject().scene() != engine->sceneByName(name)) continue;
+        ++offers;
+        platform::SceneObject* panel = offer->gameSelection.get();
+        ASSERT_NE(panel, nullptr) << "gameSelection names no carousel";
+        ASSERT_NE(panel->getComponent<MiniGameSelection>(), nullptr) << panel->path();
+        EXPECT_EQ(panel->scene(), offer->gameObject().scene()) << panel->path();
+        platform::Transform* ring = panel->transform().parent();
+        ASSERT_NE(ring, nullptr) << panel->path() << " has no root to open";
+        EXPECT_FALSE(ring->gameObject().activeSelf());
+
+        auto* status = engine->findObjectOfType<GamePlayButtonStatus>();
+        ASSERT_NE(status, nullptr) << "no GamePlayButtonStatus on an active object";
+        EXPECT_EQ(status->gameObject().scene(), offer->gameObject().scene());
+        ASSERT_NE(status->buttonPanel.get(), nullptr);
+        EXPECT_TRUE(status->buttonPanel->activeInHierarchy()) << status->buttonPanel->path();
+
+        ASSERT_NE(offer->notEnoughCoinsPopup.get(), nullptr);
+        offer->ActivateNotEnoughPopup();
+        frames(1);
+        platform::Button* games = nullptr;
+        engine->forEachObject([&](platform::SceneObject& o) {
+            auto* b = o.getComponent<platform::Button>();
+            if (!b || !o.transform().isChildOf(offer->notEnoughCoinsPopup->transform())) return;
+            for (auto& call : b->onClick)
+                if (call.method == "OpenMiniGameSelection") games = b;
+        });
+        ASSERT_NE(games, nullptr) << "the not-enough-coins popup has no mini-game control";
+        EXPECT_TRUE(games->isInteractable()) << games->gameObject().path();
+        games->click();
+        frames(1);
+        EXPECT_TRUE(ring->gameObject().activeSelf());
+        EXPECT_FALSE(offer->notEnoughCoinsPopup->activeSelf());
+    }
+    EXPECT_GE(offers, 3);
+}
+
 }  // namespace
