@@ -515,12 +515,17 @@ bool Runner::expect(const Command& c) {
 bool Runner::waitUntil(const Command& c) {
     int64_t limit = 0;
     if (!boundedFrames(c, c.seconds, limit)) return false;
-    Outcome o = evaluate(*c.condition);
-    for (int64_t i = 0; !o.holds && i < limit && !engine_.stopped(); ++i) {
-        frame();
+    Outcome o;
+    {
+        QuietHints quiet;
         o = evaluate(*c.condition);
+        for (int64_t i = 0; !o.holds && i < limit && !engine_.stopped(); ++i) {
+            frame();
+            o = evaluate(*c.condition);
+        }
     }
     if (o.holds) return true;
+    o = evaluate(*c.condition);
     if (engine_.stopped())
         return fail(c, "the game quit at frame " + std::to_string(engine_.frame()) + " while waiting for " + o.want +
                            ", last seen " + o.got);
@@ -670,6 +675,7 @@ Runner::Outcome Runner::evaluate(const Command& c) {
             std::string what = "log line " + inQuotes(c.arg);
             LogRecorder& log = engine_.get<LogRecorder>();
             if (log.contains(c.arg)) return {true, what, {}};
+            if (!hintsWanted()) return expected(what, "no such line");
             std::vector<std::string> texts;
             for (auto& l : log.lines()) texts.push_back(l.text);
             std::vector<std::string> near = nearMatches(c.arg, texts);

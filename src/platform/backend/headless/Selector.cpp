@@ -108,7 +108,7 @@ std::vector<SceneObject*> named(Engine& engine, const std::string& name) {
 
 Resolved byName(Engine& engine, const std::string& name) {
     if (SceneObject* o = preferActive(named(engine, name))) return {o, {}};
-    return fail("no object named '" + name + "'" + nearText(name, objectNames(engine)));
+    return fail("no object named '" + name + "'" + (hintsWanted() ? nearText(name, objectNames(engine)) : ""));
 }
 
 Resolved byNameAt(Engine& engine, const Selector& s) {
@@ -117,7 +117,8 @@ Resolved byNameAt(Engine& engine, const Selector& s) {
     if (pick(s.index, found.size(), i)) return {found[i], {}};
     // An object may carry brackets in its own name.
     if (SceneObject* o = preferActive(named(engine, s.text))) return {o, {}};
-    if (found.empty()) return fail("no object named '" + s.name + "'" + nearText(s.name, objectNames(engine)));
+    if (found.empty())
+        return fail("no object named '" + s.name + "'" + (hintsWanted() ? nearText(s.name, objectNames(engine)) : ""));
     return fail(s.name + indexText(s.index) + ": only " + std::to_string(found.size()) + " object(s) are named '" +
                 s.name + "'");
 }
@@ -520,7 +521,16 @@ std::vector<SceneObject*> resolveAll(Engine& engine, const Selector& s, std::str
     return out;
 }
 
+namespace {
+int quietHints = 0;
+}
+
+QuietHints::QuietHints() { ++quietHints; }
+QuietHints::~QuietHints() { --quietHints; }
+bool hintsWanted() { return quietHints == 0; }
+
 std::vector<std::string> nearMatches(std::string_view word, const std::vector<std::string>& candidates) {
+    if (!hintsWanted()) return {};
     // Nothing is near a very long word, and measuring it would take long.
     if (word.size() > 200) return {};
     std::string w = lower(word);

@@ -69,7 +69,18 @@ std::vector<SceneObject*> resolveAll(Engine& engine, const Selector& selector, s
 Component* firstLive(Engine& engine, std::string_view typeName);
 // Why firstLive found nothing: an unknown type, none loaded, or only on inactive objects.
 std::string whyNoLive(Engine& engine, const std::string& typeName);
-// Up to five candidates closest to `word` (edit distance, or containing it), best first.
+// A wait polls its form every frame; while one of these lives, misses skip the "did you
+// mean" hints, which the wait's message builds again once it gives up.
+class QuietHints {
+public:
+    QuietHints();
+    ~QuietHints();
+    QuietHints(const QuietHints&) = delete;
+    QuietHints& operator=(const QuietHints&) = delete;
+};
+bool hintsWanted();
+// Up to five candidates closest to `word` (edit distance, or containing it), best first;
+// none while hints are quiet.
 std::vector<std::string> nearMatches(std::string_view word, const std::vector<std::string>& candidates);
 // " (near: 'a', 'b')" or "" when there are none.
 std::string nearText(std::string_view word, const std::vector<std::string>& candidates);
