@@ -518,6 +518,7 @@ bool Runner::waitUntil(const Command& c) {
     Outcome o;
     {
         QuietHints quiet;
+        SceneOrderCache order(engine_);
         o = evaluate(*c.condition);
         for (int64_t i = 0; !o.holds && i < limit && !engine_.stopped(); ++i) {
             frame();

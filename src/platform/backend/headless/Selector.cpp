@@ -433,14 +433,54 @@ Resolved resolve(Engine& engine, const Selector& s) {
 
 bool isOfType(const Component& c, std::string_view typeName) {
     if (const Schema* s = Registry::global().schemaOf(c)) {
-        for (const Schema* k : s->chain())
-            if (k->name == typeName) return true;
+        // The bases walked in place, without building the chain: a wait asks this of every
+        // component each frame. The depth bound stops a cycle of base names.
+        for (int depth = 0; s && depth < 32; ++depth) {
+            if (s->name == typeName) return true;
+            if (s->baseName.empty()) return false;
+            s = Registry::global().find(std::string_view(s->baseName));
+        }
         return false;
     }
     return c.typeName() == typeName;
 }
 
+namespace {
+struct OrderCache {
+    Engine* engine = nullptr;
+    bool valid = false;
+    uint64_t epoch = 0;
+    std::vector<SceneObject*> objects;
+};
+OrderCache orderCache;
+
+std::vector<SceneObject*> buildSceneOrder(Engine& engine);
+}  // namespace
+
+SceneOrderCache::SceneOrderCache(Engine& engine) {
+    orderCache = OrderCache{};
+    orderCache.engine = &engine;
+}
+SceneOrderCache::~SceneOrderCache() { orderCache = OrderCache{}; }
+
 std::vector<SceneObject*> objectsInSceneOrder(Engine& engine) {
+    if (orderCache.engine != &engine) return buildSceneOrder(engine);
+    if (!orderCache.valid ||
+        (orderCache.epoch != engine.changeEpoch() && !engine.movedSince(orderCache.epoch, [](const SceneObject&) {}))) {
+        orderCache.objects = buildSceneOrder(engine);
+        orderCache.valid = true;
+    }
+    orderCache.epoch = engine.changeEpoch();
+    // Marked for destruction since the list was built, without the hierarchy changing yet.
+    std::vector<SceneObject*> out;
+    out.reserve(orderCache.objects.size());
+    for (SceneObject* o : orderCache.objects)
+        if (usable(*o)) out.push_back(o);
+    return out;
+}
+
+namespace {
+std::vector<SceneObject*> buildSceneOrder(Engine& engine) {
     std::vector<SceneObject*> out;
     // Scenes in load order; objects kept across loads after them all.
     const std::vector<Scene*> scenes = engine.loadedScenes();
@@ -451,6 +491,9 @@ std::vector<SceneObject*> objectsInSceneOrder(Engine& engine) {
         out.push_back(&o);
         keys.emplace_back(static_cast<size_t>(it - scenes.begin()), o.serial());
     });
+    // Depth first is scene order already unless copies were reparented or objects kept
+    // across loads; a wait asks every frame, so the sort runs only when it would change something.
+    if (std::is_sorted(keys.begin(), keys.end())) return out;
     std::vector<size_t> order(out.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
@@ -459,6 +502,7 @@ std::vector<SceneObject*> objectsInSceneOrder(Engine& engine) {
     for (size_t i : order) sorted.push_back(out[i]);
     return sorted;
 }
+}  // namespace
 
 Component* firstLive(Engine& engine, std::string_view typeName) {
     for (SceneObject* o : objectsInSceneOrder(engine)) {

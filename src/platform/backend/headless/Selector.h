@@ -61,6 +61,15 @@ Resolved resolve(Engine& engine, const Selector& selector);
 bool isOfType(const Component& c, std::string_view typeName);
 // Every object of the loaded scenes not being destroyed, in scene order.
 std::vector<SceneObject*> objectsInSceneOrder(Engine& engine);
+// While one lives, objectsInSceneOrder keeps its list for `engine` and builds it again only
+// when something other than a transform moving changed (a wait asks every frame).
+class SceneOrderCache {
+public:
+    explicit SceneOrderCache(Engine& engine);
+    ~SceneOrderCache();
+    SceneOrderCache(const SceneOrderCache&) = delete;
+    SceneOrderCache& operator=(const SceneOrderCache&) = delete;
+};
 // Every object the selector matches, in scene order (for `expect count` and `absent`); a
 // selector with an index or a path matches at most one.
 std::vector<SceneObject*> resolveAll(Engine& engine, const Selector& selector, std::string& error);

@@ -291,6 +291,10 @@ TEST_F(RunnerTest, WaitUntilStopsAtTheFirstFrameTheFormHoldsAndFailsOnTimeout) {
     EXPECT_EQ(play("wait until active Inner within 0.1\n"),
               "t.play:1: waited 0.1 s for 'Inner' to be active, last seen inactive (its parent '/Canvas/Hidden' "
               "is inactive)");
+    // The hints skipped while polling are back in the message of a wait that gives up.
+    EXPECT_EQ(play("wait until active Dor within 0.1\n"),
+              "t.play:1: waited 0.1 s for 'Dor' to be active, last seen no such object: no object named 'Dor' "
+              "(near: 'Door')");
     EXPECT_GT(ran, 0);
 }
 
