@@ -21,6 +21,7 @@
 #include "economy/RewardedVideoScript.h"
 #include "economy/UnlockingItems.h"
 #include "minigames/BurgerDrag.h"
+#include "minigames/Check.h"
 #include "minigames/DestroyObjects.h"
 #include "minigames/GamePlayButtonStatus.h"
 #include "minigames/Generate.h"
@@ -149,6 +150,7 @@ void registerGameComponents(platform::Registry& registry) {
     BurgerDrag::Register(registry);
     DestroyObjects::Register(registry);
     ObjDestroyer::Register(registry);
+    Check::Register(registry);
     ClassRoom::Register(registry);
     DragAndDrawLine::Register(registry);
     MatchingColliderHandler::Register(registry);
