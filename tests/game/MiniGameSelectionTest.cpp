@@ -160,6 +160,7 @@ TEST_F(MiniGameSelectionTest, EachChoiceReportsWhereItCameFromAndClearsTheFlags)
         {true, false, 1, "Selected Mini Game [ICON]: BurgerGame"},
         {false, false, 1, "Selected Mini Game [Popup Selection]: BurgerGame"},
         {true, true, 1, "Selected Mini Game [TV]: BurgerGame"},
+        {true, false, 6, "Selected Mini Game [ICON]: MatchCard"},
         {false, false, 0, "Selected Mini Game [Popup Selection]: "},
         {true, false, 7, "Selected Mini Game [ICON]: "},
     };
@@ -174,7 +175,8 @@ TEST_F(MiniGameSelectionTest, EachChoiceReportsWhereItCameFromAndClearsTheFlags)
         EXPECT_FALSE(carousel->tvClicked);
         EXPECT_EQ(lastClip(), "minigame_click");
         seconds(0.1);
-        engine->unloadSceneAsync("BurgerGame");
+        for (const char* game : {"BurgerGame", "MatchCard"})
+            if (engine->sceneByName(game)) engine->unloadSceneAsync(game);
         frames(1);
         engine->transcript().clear();
     }
