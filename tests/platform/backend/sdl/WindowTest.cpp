@@ -3,10 +3,12 @@
 // fits the screen, full-screen ads that pause the game, a display that does not answer, and
 // the sound a press makes, and touch and wheel gestures.
 #include "minigames/BurgerDrag.h"
+#include "minigames/Check.h"
 #include "presentation/PinchZoomCamera.h"
 #include "platform/backend/headless/Game.h"
 #include "platform/backend/sdl/FrontEnd.h"
 #include "platform/registry/loader/MethodBinding.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/services/ads/AdsSimulator.h"
 #include "platform/store/PreferenceStore.h"
@@ -515,6 +517,55 @@ TEST(WindowTest, TheBurgerGameCatchesPiecesWithAHeldMouse) {
     EXPECT_GE(startCount - lowest, 3) << "the held mouse caught " << startCount - lowest << " pieces";
     // Pieces may fall straight onto a plate left alone: the plate must have followed the mouse.
     EXPECT_GT(farthest, 1.f) << "the plate never followed the held mouse";
+}
+
+// The card game's camera keeps its own 3:2 view inside the letterboxed window: a click on a
+// card must still land on that card.
+TEST(WindowTest, TheCardGameTurnsAPairUnderTheMouse) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    Xvfb xvfb;
+    ASSERT_TRUE(startXvfb(xvfb));
+    WindowGame game("lh-window-cards");
+    ASSERT_TRUE(game.engine);
+    sdl::setWindowOptions({640, 360, false});
+    const std::vector<const char*> presses = {"MiniGamesBtn",
+                                              "/Canvas/MiniGames/Panel/NextBtn",
+                                              "/Canvas/MiniGames/Panel/NextBtn",
+                                              "/Canvas/MiniGames/Panel/Icons/Icon6",
+                                              "/CardCanvas/PopUp/Panel/PlayBtn",
+                                              "Card06",
+                                              "Card11"};
+    size_t next = 0;
+    int64_t shownSince = 0;
+    sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
+        if (f.number > 20000) return false;
+        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
+        if (next == presses.size()) return Check::numberOfMatches < 1;
+        const char* name = presses[next];
+        SceneObject* b = name[0] == '/' ? e.findPath(name) : e.find(name);
+        auto* card = b ? b->getComponent<Check>() : nullptr;
+        // A card is ready once the table is unlocked and the card before it has turned.
+        bool ready = b && b->activeInHierarchy() &&
+                     (!card || (b->getComponent<BoxCollider2D>()->enabled() && Check::doCheck == int(next) - 5));
+        if (!ready) return shownSince = 0, true;
+        if (shownSince == 0) shownSince = f.number;
+        if (f.number - shownSince < 30) return true;
+        if (card) {
+            Camera* cam = Camera::main();
+            if (!cam) return false;
+            clickAt(f, glm::vec2(cam->worldToScreenPoint(b->transform().position())));
+        } else {
+            clickAt(f, e.get<UiSystem>().screenCenterOf(*b->getComponent<RectTransform>()));
+        }
+        ++next;
+        shownSince = 0;
+        return true;
+    });
+    int rc = sdl::runWindow(*game.engine, game.options);
+    sdl::setFrameHook(nullptr);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(next, presses.size()) << "stopped before pressing " << (next < presses.size() ? presses[next] : "");
+    EXPECT_EQ(Check::numberOfMatches, 1) << "the two hearts were not turned by the mouse";
 }
 
 namespace {
