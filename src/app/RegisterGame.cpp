@@ -20,13 +20,17 @@
 #include "economy/CoinSystem.h"
 #include "economy/RewardedVideoScript.h"
 #include "economy/UnlockingItems.h"
+#include "minigames/BowlCheck.h"
 #include "minigames/BurgerDrag.h"
 #include "minigames/Check.h"
 #include "minigames/DestroyObjects.h"
 #include "minigames/GamePlayButtonStatus.h"
+#include "minigames/GenerateBowls.h"
 #include "minigames/Generate.h"
+#include "minigames/MachineTap.h"
 #include "minigames/MiniGameSelection.h"
 #include "minigames/ObjDestroyer.h"
+#include "minigames/RandomizePosition.h"
 #include "levels/basketball/BallController.h"
 #include "levels/basketball/PointCounter.h"
 #include "levels/classroom/ClassRoom.h"
@@ -151,6 +155,10 @@ void registerGameComponents(platform::Registry& registry) {
     DestroyObjects::Register(registry);
     ObjDestroyer::Register(registry);
     Check::Register(registry);
+    MachineTap::Register(registry);
+    GenerateBowls::Register(registry);
+    BowlCheck::Register(registry);
+    RandomizePosition::Register(registry);
     ClassRoom::Register(registry);
     DragAndDrawLine::Register(registry);
     MatchingColliderHandler::Register(registry);
