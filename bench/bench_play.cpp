@@ -49,7 +49,8 @@ struct Switch {
 Switch switchInto(const std::string& scene) {
     if (scene == "0.Splash") return {};
     if (scene == "1.1.LoadingScreen" || scene == "HowToPlay") return {"1.MainMenu"};
-    if (scene == "BurgerGame") return {"1.MainMenu", true};
+    for (const char* game : {"BurgerGame", "AvoidBomb", "ColorMatch", "FindDiference", "Match With Drag", "MatchCard"})
+        if (scene == game) return {"1.MainMenu", true};
     return {"1.1.LoadingScreen"};
 }
 
