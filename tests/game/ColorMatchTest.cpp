@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -333,7 +334,8 @@ protected:
     }
 };
 
-TEST_F(ColorMatchSceneTest, EveryControlFitsAFinger) {
+TEST_F(ColorMatchSceneTest, EveryControlFitsAFingerInTheGamesThreeByTwoView) {
+    EXPECT_FLOAT_EQ(platform::Camera::main()->aspect(), 1.5f);
     std::vector<SceneObject*> all;
     engine->forEachObject([&](SceneObject& o) { all.push_back(&o); });
     for (auto* o : all) o->setActive(true);
@@ -347,7 +349,9 @@ TEST_F(ColorMatchSceneTest, EveryControlFitsAFinger) {
             auto* circle = o.getComponent<platform::CircleCollider2D>();
             ASSERT_NE(circle, nullptr) << o.path();
             const glm::vec2 c(o.transform().position());
-            const float radius = circle->radius * o.transform().lossyScale().x;
+            // The physics keeps a circle round under a squeezed transform, at its larger scale.
+            const glm::vec3 scale = o.transform().lossyScale();
+            const float radius = circle->radius * std::max(scale.x, scale.y);
             r = worldScreenRect(c - glm::vec2(radius), c + glm::vec2(radius));
         } else {
             return;
