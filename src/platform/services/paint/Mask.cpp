@@ -154,6 +154,37 @@ const std::vector<uint8_t>& Mask::lines() const {
     return lines_;
 }
 
+const std::vector<uint8_t>& Mask::lineCover() const {
+    size_t n = size_t(std::max(0, width)) * size_t(std::max(0, height));
+    if (cover_.size() == n && n) return cover_;
+    cover_.assign(n, 0);
+    if (shapes.empty()) {
+        const auto& l = lines();
+        for (size_t i = 0; i < n && i < l.size(); ++i) cover_[i] = l[i] ? 255 : 0;
+        return cover_;
+    }
+    constexpr int kFine = 3;
+    const int fw = width * kFine, fh = height * kFine;
+    std::vector<uint8_t> fine(size_t(fw) * size_t(fh), 0);
+    for (Shape s : shapes) {
+        s.center *= float(kFine);
+        s.radii *= float(kFine);
+        for (auto& p : s.points) p *= float(kFine);
+        s.width *= float(kFine);
+        drawShape(s, lineWidth * float(kFine), fw, fh, fine);
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int sum = 0;
+            for (int dy = 0; dy < kFine; ++dy) {
+                const uint8_t* row = fine.data() + size_t(y * kFine + dy) * size_t(fw) + size_t(x * kFine);
+                for (int dx = 0; dx < kFine; ++dx) sum += row[dx];
+            }
+            cover_[size_t(y) * size_t(width) + size_t(x)] = uint8_t(sum * 255 / (kFine * kFine));
+        }
+    return cover_;
+}
+
 bool Mask::isLine(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return false;
     return lines()[size_t(y) * size_t(width) + size_t(x)] != 0;

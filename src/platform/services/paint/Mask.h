@@ -54,6 +54,9 @@ public:
     // the mask was made from pixels.
     const std::vector<uint8_t>& lines() const;
     bool isLine(int x, int y) const;
+    // How much of each pixel the lines cover, 0 to 255, from the shapes drawn three times finer:
+    // the smooth edge shown over the picture. A mask made from pixels covers its line pixels.
+    const std::vector<uint8_t>& lineCover() const;
 
     // A mask from a picture: dark pixels (luminance below one half, alpha at least one half)
     // are lines. `rgba` is row-major, top row first.
@@ -62,6 +65,7 @@ public:
 private:
     mutable std::vector<uint8_t> lines_;
     mutable bool drawn_ = false;
+    mutable std::vector<uint8_t> cover_;
 };
 
 // Reads one mask description; null with `error` set (naming the entry) when it is unusable.

@@ -19,6 +19,7 @@ namespace platform {
 
 namespace {
 constexpr const char* kSurfaceName = "PaintSurface";
+constexpr const char* kLinesName = "PaintLines";
 constexpr int kMaxSide = 8192;
 
 struct HookEntry {
@@ -63,6 +64,11 @@ RawImage* PaintCanvas::surface() const {
     return s ? s->getComponent<RawImage>() : nullptr;
 }
 
+RawImage* PaintCanvas::lineOverlay() const {
+    SceneObject* l = lines_.get();
+    return l ? l->getComponent<RawImage>() : nullptr;
+}
+
 void PaintCanvas::Awake() {
     runHooks(false, *this);
 
@@ -85,6 +91,19 @@ void PaintCanvas::Awake() {
     if (!raw) raw = s->addComponent<RawImage>();
     raw->raycastTarget = false;
     surface_ = s;
+
+    SceneObject* l = nullptr;
+    if (Transform* t = s->transform().find(kLinesName)) l = &t->gameObject();
+    if (!l) l = engine().createObject(kLinesName, &s->transform());
+    auto* lrt = l->getComponent<RectTransform>();
+    if (!lrt) lrt = l->addComponent<RectTransform>();
+    lrt->anchorMin = {0.f, 0.f};
+    lrt->anchorMax = {1.f, 1.f};
+    lrt->sizeDelta = {0.f, 0.f};
+    auto* lraw = l->getComponent<RawImage>();
+    if (!lraw) lraw = l->addComponent<RawImage>();
+    lraw->raycastTarget = false;
+    lines_ = l;
     placeSurface();
 }
 
@@ -133,6 +152,27 @@ void PaintCanvas::applyMask() {
     else
         buffer_.reset(w, h, bg);
     if (!textureId_) textureId_ = engine().get<TextureStore>().add(buffer_.texture());
+    // The lines' smooth edge, painted over the picture: the line pixels of the canvas itself
+    // are whole pixels, which show as steps when the picture is zoomed.
+    if (!lineTexture_) lineTexture_ = std::make_shared<TextureData>();
+    lineTexture_->width = w;
+    lineTexture_->height = h;
+    lineTexture_->rgba.assign(size_t(w) * size_t(h) * 4, 0);
+    if (maskImage && maskImage->width == w && maskImage->height == h) {
+        const auto& cover = maskImage->lineCover();
+        Pixel line = Pixel::from(maskImage->lineColor);
+        for (size_t i = 0, n = cover.size(); i < n; ++i) {
+            if (!cover[i]) continue;
+            uint8_t* p = lineTexture_->rgba.data() + i * 4;
+            p[0] = line.r;
+            p[1] = line.g;
+            p[2] = line.b;
+            p[3] = uint8_t(unsigned(cover[i]) * unsigned(line.a) / 255u);
+        }
+    }
+    ++lineTexture_->version;
+    if (!lineTextureId_) lineTextureId_ = engine().get<TextureStore>().add(lineTexture_);
+    if (auto* overlay = lineOverlay()) overlay->textureId = lineTextureId_;
     if (keepPicture && applied_) restorePicture(applied_->name);
     keptVersion_ = buffer_.texture()->version;
     placeSurface();
@@ -288,9 +328,11 @@ void PaintCanvas::OnApplicationPause(bool paused) {
 
 void PaintCanvas::OnDestroy() {
     keepNow();
-    if (textureId_)
-        if (auto* store = engine().find<TextureStore>()) store->remove(textureId_);
-    textureId_ = 0;
+    if (auto* store = engine().find<TextureStore>()) {
+        if (textureId_) store->remove(textureId_);
+        if (lineTextureId_) store->remove(lineTextureId_);
+    }
+    textureId_ = lineTextureId_ = 0;
     if (SceneObject* s = surface_.get(); s && !s->isDestroying()) engine().destroy(s);
 }
 

@@ -109,6 +109,8 @@ public:
     PaintBuffer& buffer() { return buffer_; }
     bool isSetUp() const { return setUp_; }
     RawImage* surface() const;
+    // The smooth outline drawn over the picture (a child of the surface, "PaintLines").
+    RawImage* lineOverlay() const;
 
     void Awake() override;
     void Start() override;
@@ -130,6 +132,9 @@ private:
     int textureId_ = 0;
     Ref<Camera> found_;
     Ref<SceneObject> surface_;
+    Ref<SceneObject> lines_;
+    std::shared_ptr<TextureData> lineTexture_;
+    int lineTextureId_ = 0;
     uint64_t keptVersion_ = 0;
 };
 

@@ -50,6 +50,16 @@ TEST(MaskTest, ShapesAreDrawnAsLinesThatEncloseRegions) {
     EXPECT_EQ(b.regionCount(), 3);
     EXPECT_NE(b.regionAt(20, 15), b.regionAt(0, 29));
     EXPECT_NE(b.regionAt(37, 15), b.regionAt(0, 29));
+
+    // The smooth edge: whole inside a line, part on its rim, nothing away from it.
+    const auto& cover = m->lineCover();
+    auto at = [&](int x, int y) { return int(cover[size_t(y) * 40 + size_t(x)]); };
+    EXPECT_EQ(at(4, 4), 255);
+    EXPECT_EQ(at(34, 15), 255) << "the middle of a line three wide";
+    EXPECT_GT(at(32, 15) + at(36, 15), 0) << "the line's rims are partly covered";
+    EXPECT_LT(at(32, 15), 255);
+    EXPECT_EQ(at(20, 15), 0);
+    EXPECT_EQ(at(0, 29), 0);
 }
 
 TEST(MaskTest, BadDescriptionsAreRefusedWithWhatIsWrong) {

@@ -295,9 +295,24 @@ TEST_F(PaintCanvasTest, NewMaskStartsAFreshPictureOnTheSameTexture) {
     EXPECT_EQ(c->textureId(), id);
     EXPECT_GT(c->buffer().texture()->version, version);
 
+    // The outline's smooth edge lies over the picture, on the new mask's lines only.
+    ASSERT_TRUE(c->lineOverlay());
+    int lines = c->lineOverlay()->textureId;
+    auto overlay = engine.get<TextureStore>().get(lines);
+    ASSERT_TRUE(overlay);
+    ASSERT_EQ(overlay->width, 5);
+    EXPECT_EQ(overlay->rgba[size_t(2) * 4 + 3], 255);
+    EXPECT_EQ(overlay->rgba[size_t(0) * 4 + 3], 0);
+
+    // The mask already shown, set again, keeps what is painted on it.
+    ASSERT_TRUE(c->fillAt(0, 0));
+    c->setMaskImage(c->maskImage);
+    EXPECT_EQ(c->buffer().pixel(0, 0), Pixel::from(c->brushColor));
+
     engine.destroy(&c->gameObject());
     engine.step();
     EXPECT_FALSE(engine.get<TextureStore>().get(id)) << "a destroyed canvas gives its texture back";
+    EXPECT_FALSE(engine.get<TextureStore>().get(lines));
 }
 
 // The outline a game shows instead of the stepped one.
