@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/media/AudioSource.h"
 #include "platform/registry/schema/Schema.h"
 #include "platform/render/Sprite.h"
 #include "platform/services/paint/PaintCanvas.h"
@@ -15,6 +16,15 @@ void ColouringTools::Start() {
     setPanZoom(false);
     if (!colours.empty()) ChooseColour(chosenColour);
     if (!brushSizes.empty()) ChooseBrush(chosenBrush);
+}
+
+void ColouringTools::LateUpdate() {
+    PaintCanvas* c = canvas.get();
+    if (!c) return;
+    uint64_t fills = c->buffer().fillsDone();
+    if (fills > fills_ && fillSound)
+        if (platform::AudioSource* a = audio.get()) a->PlayOneShot(fillSound);
+    fills_ = fills;
 }
 
 void ColouringTools::mark(const platform::Ref<platform::SceneObject>& m,
@@ -119,6 +129,8 @@ void ColouringTools::Register(platform::Registry& registry) {
         .field("modeButton", &T::modeButton)
         .field("paintModeSprite", &T::paintModeSprite)
         .field("panModeSprite", &T::panModeSprite)
+        .field("fillSound", &T::fillSound)
+        .field("audio", &T::audio)
         .field("chosenColour", &T::chosenColour)
         .field("chosenBrush", &T::chosenBrush)
         .member("panZoom", &T::panZoom)

@@ -11,6 +11,8 @@
 
 namespace platform {
 class Registry;
+class AudioClip;
+class AudioSource;
 class Image;
 class Sprite;
 class PaintCanvas;
@@ -35,12 +37,16 @@ public:
     platform::Ref<platform::Image> modeButton;
     std::shared_ptr<platform::Sprite> paintModeSprite;
     std::shared_ptr<platform::Sprite> panModeSprite;
+    // Heard when a fill colours a part of the picture (optional).
+    std::shared_ptr<platform::AudioClip> fillSound;
+    platform::Ref<platform::AudioSource> audio;
 
     int chosenColour = 0;
     int chosenBrush = 0;
     bool panZoom = false;
 
     void Start() override;
+    void LateUpdate() override;
 
     void ChooseColour(int i);
     void ChooseBrush(int i);
@@ -56,4 +62,6 @@ private:
     void setPanZoom(bool on);
     void mark(const platform::Ref<platform::SceneObject>& mark, const platform::Ref<platform::SceneObject>& over);
     void backToPainting();
+
+    uint64_t fills_ = 0;
 };

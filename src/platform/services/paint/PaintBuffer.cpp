@@ -324,6 +324,7 @@ bool PaintBuffer::fill(int x, int y, Pixel colour) {
     changed_ = true;
     commitStep();
     touched();
+    ++fillsDone_;
     return true;
 }
 

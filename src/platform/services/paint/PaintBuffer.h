@@ -77,6 +77,8 @@ public:
 
     // Returns whether any pixel changed.
     bool fill(int x, int y, Pixel colour);
+    // How many fills have changed pixels since the buffer was made (for a sound per fill).
+    uint64_t fillsDone() const { return fillsDone_; }
     bool clear();
     // Takes back the last step (ending a stroke under way first); false when there is none.
     bool undo();
@@ -125,6 +127,7 @@ private:
     uint32_t colour_ = 0;
     int strokeRegion_ = kLine;
     float softEdge_ = 0.f;
+    uint64_t fillsDone_ = 0;
     // Soft strokes: the cover each pixel has had in this stroke, and its colour before it, over
     // the rectangle the stroke has touched.
     std::vector<uint8_t> cover_;
