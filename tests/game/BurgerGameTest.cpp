@@ -58,19 +58,7 @@ protected:
         stack->count = n;
         stack->forBar = BurgerDrag::kBarLength / static_cast<float>(n);
     }
-    int reports(const std::string& text) {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("analytics"))
-            for (auto& [key, value] : e["params"].items())
-                if (value == text) ++n;
-        return n;
-    }
-    int sceneOps(const std::string& op) {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("scene"))
-            if (e.value("op", "") == op && e.value("name", "") == "BurgerGame") ++n;
-        return n;
-    }
+    int sceneOps(const std::string& op) { return GameFixture::sceneOps(op, "BurgerGame"); }
     BurgerDrag* stack = nullptr;
     int coinsBefore = 0;
 };

@@ -80,6 +80,12 @@ protected:
         card->OnMouseDown();
         seconds(0.35);
     }
+    // Up to the frame in which the second flip ends; the referee compares on the next one.
+    void turnPairUntilStored(Check* a, Check* b) {
+        turn(a);
+        b->OnMouseDown();
+        while (Check::doCheck < 2) frames(1);
+    }
     void matchPair(Check* a, Check* b) {
         turn(a);
         turn(b);
@@ -89,25 +95,13 @@ protected:
         referee->StartGamePlay();
         frames(1);
     }
-    int reports(const std::string& text) {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("analytics"))
-            for (auto& [key, value] : e["params"].items())
-                if (value == text) ++n;
-        return n;
-    }
     int sounds(const std::string& clip) {
         int n = 0;
         for (auto& e : engine->transcript().eventsOfType("sound"))
             if (e.value("clip", "") == clip && e.value("op", "") == "play") ++n;
         return n;
     }
-    int sceneOps(const std::string& op) {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("scene"))
-            if (e.value("op", "") == op && e.value("name", "") == "MatchCard") ++n;
-        return n;
-    }
+    int sceneOps(const std::string& op) { return GameFixture::sceneOps(op, "MatchCard"); }
     bool active(const char* p) { return path(p)->activeSelf(); }
 
     glm::ivec2 screen{1920, 1080};
@@ -184,9 +178,7 @@ TEST_F(CardMatchingTest, APairOfOnePictureStaysOpenAndNeverReactsAgain) {
 TEST_F(CardMatchingTest, AWrongPairIsShownForAMomentThenBothTurnBackWithTheTableLocked) {
     play();
     auto [a, b] = wrongPair();
-    turn(a);
-    b->OnMouseDown();
-    while (Check::doCheck < 2) frames(1);
+    turnPairUntilStored(a, b);
     // The comparison, on the next frame.
     frames(1);
     EXPECT_EQ(count("Match"), 0);
@@ -209,10 +201,7 @@ TEST_F(CardMatchingTest, AWrongPairIsShownForAMomentThenBothTurnBackWithTheTable
 TEST_F(CardMatchingTest, ATouchWhileTwoCardsAwaitTheComparisonIsIgnored) {
     play();
     auto [a, b] = wrongPair();
-    turn(a);
-    b->OnMouseDown();
-    // Step to the frame in which the second flip ends; the comparison comes on the next one.
-    while (Check::doCheck < 2) frames(1);
+    turnPairUntilStored(a, b);
     ASSERT_TRUE(touchable(a)) << "the table's unlock has made the open card touchable for a frame";
     engine->transcript().clear();
     a->OnMouseDown();

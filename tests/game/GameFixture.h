@@ -53,5 +53,21 @@ protected:
         return n;
     }
 
+    // Analytics events with a parameter whose text is exactly `text`.
+    int reports(const std::string& text) const {
+        int n = 0;
+        for (auto& e : engine->transcript().eventsOfType("analytics"))
+            for (auto& [key, value] : e["params"].items())
+                if (value == text) ++n;
+        return n;
+    }
+    // Scene loads or unloads ("load", "unload") of the scene `name`.
+    int sceneOps(const std::string& op, const std::string& name) const {
+        int n = 0;
+        for (auto& e : engine->transcript().eventsOfType("scene"))
+            if (e.value("op", "") == op && e.value("name", "") == name) ++n;
+        return n;
+    }
+
     std::unique_ptr<platform::Engine> engine;
 };

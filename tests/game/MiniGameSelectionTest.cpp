@@ -35,12 +35,6 @@ protected:
             if (e["name"] == "MiniGame" && e["params"].value("MiniGameSelection", "") == text) ++n;
         return n;
     }
-    int sceneOps(const std::string& op, const std::string& name) {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("scene"))
-            if (e.value("op", "") == op && e.value("name", "") == name) ++n;
-        return n;
-    }
     std::string lastClip() {
         auto* channel = carousel->miniGameAudioSource.get();
         return channel && channel->clip ? channel->clip->name : "";
