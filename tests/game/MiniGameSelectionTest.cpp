@@ -155,6 +155,7 @@ TEST_F(MiniGameSelectionTest, EachChoiceReportsWhereItCameFromAndClearsTheFlags)
         {false, false, 1, "Selected Mini Game [Popup Selection]: BurgerGame"},
         {true, true, 1, "Selected Mini Game [TV]: BurgerGame"},
         {true, false, 6, "Selected Mini Game [ICON]: MatchCard"},
+        {false, false, 3, "Selected Mini Game [Popup Selection]: ColorMatch"},
         {false, false, 0, "Selected Mini Game [Popup Selection]: "},
         {true, false, 7, "Selected Mini Game [ICON]: "},
     };
@@ -169,7 +170,7 @@ TEST_F(MiniGameSelectionTest, EachChoiceReportsWhereItCameFromAndClearsTheFlags)
         EXPECT_FALSE(carousel->tvClicked);
         EXPECT_EQ(lastClip(), "minigame_click");
         seconds(0.1);
-        for (const char* game : {"BurgerGame", "MatchCard"})
+        for (const char* game : {"BurgerGame", "MatchCard", "ColorMatch"})
             if (engine->sceneByName(game)) engine->unloadSceneAsync(game);
         frames(1);
         engine->transcript().clear();

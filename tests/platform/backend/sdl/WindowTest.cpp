@@ -666,3 +666,55 @@ TEST(WindowTest, FingersAndTheWheelDriveThePinchZoomCamera) {
     EXPECT_FLOAT_EQ(panned.y, startPos.y);
     EXPECT_NEAR(wheeled, pinched + 0.72f, 1e-3f) << "three notches towards the player zoom out by 3 × 24 px";
 }
+
+// The bowl game's 3:2 camera is stretched over the window; a click on a colour button still
+// lands on that button and drops its ball.
+TEST(WindowTest, TheBowlGameDropsABallFromTheButtonUnderTheMouse) {
+    if (!onPath("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb)";
+    Xvfb xvfb;
+    ASSERT_TRUE(startXvfb(xvfb));
+    WindowGame game("lh-window-bowls");
+    ASSERT_TRUE(game.engine);
+    sdl::setWindowOptions({640, 360, false});
+    const std::vector<const char*> presses = {"MiniGamesBtn",
+                                              "/Canvas/MiniGames/Panel/BackBtn",
+                                              "/Canvas/MiniGames/Panel/BackBtn",
+                                              "/Canvas/MiniGames/Panel/Icons/Icon3",
+                                              "/ColorCanvas/PopUp/Panel/PlayBtn",
+                                              "/Machine/Orange"};
+    size_t next = 0;
+    int64_t shownSince = 0;
+    std::string dropped;
+    sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
+        if (f.number > 20000) return false;
+        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
+        if (next == presses.size()) {
+            e.forEachObject([&](SceneObject& o) {
+                if (o.name().ends_with("Ball(Clone)")) dropped = o.name();
+            });
+            return dropped.empty();
+        }
+        const char* name = presses[next];
+        SceneObject* b = name[0] == '/' ? e.findPath(name) : e.find(name);
+        auto* button = b ? b->getComponent<Collider2D>() : nullptr;
+        bool ready = b && b->activeInHierarchy() && (!button || button->enabled());
+        if (!ready) return shownSince = 0, true;
+        if (shownSince == 0) shownSince = f.number;
+        if (f.number - shownSince < 30) return true;
+        if (button) {
+            Camera* cam = Camera::main();
+            if (!cam) return false;
+            clickAt(f, glm::vec2(cam->worldToScreenPoint(b->transform().position())));
+        } else {
+            clickAt(f, e.get<UiSystem>().screenCenterOf(*b->getComponent<RectTransform>()));
+        }
+        ++next;
+        shownSince = 0;
+        return true;
+    });
+    int rc = sdl::runWindow(*game.engine, game.options);
+    sdl::setFrameHook(nullptr);
+    EXPECT_EQ(rc, 0);
+    ASSERT_EQ(next, presses.size()) << "stopped before pressing " << (next < presses.size() ? presses[next] : "");
+    EXPECT_EQ(dropped, "OrangeBall(Clone)") << "the click did not drop the orange ball";
+}
