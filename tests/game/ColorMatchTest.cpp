@@ -92,19 +92,7 @@ protected:
         EXPECT_TRUE(enabled == 0 || enabled == 4) << enabled << " of the four buttons enabled";
         return enabled == 4;
     }
-    int reports(const std::string& text) {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("analytics"))
-            for (auto& [key, value] : e["params"].items())
-                if (value == text) ++n;
-        return n;
-    }
-    int sceneOps(const std::string& op) {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("scene"))
-            if (e.value("op", "") == op && e.value("name", "") == BowlCheck::kScene) ++n;
-        return n;
-    }
+    int sceneOps(const std::string& op) { return GameFixture::sceneOps(op, BowlCheck::kScene); }
     int coins() { return Prefs::GetInt("Coins") - coinsBefore; }
     void play() {
         button("Blue")->StartGamePlay();
