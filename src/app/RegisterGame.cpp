@@ -31,6 +31,9 @@
 #include "minigames/MiniGameSelection.h"
 #include "minigames/ObjDestroyer.h"
 #include "minigames/RandomizePosition.h"
+#include "minigames/BallJump.h"
+#include "minigames/BombTrigger.h"
+#include "minigames/Platforms.h"
 #include "levels/basketball/BallController.h"
 #include "levels/basketball/PointCounter.h"
 #include "levels/classroom/ClassRoom.h"
@@ -159,6 +162,9 @@ void registerGameComponents(platform::Registry& registry) {
     GenerateBowls::Register(registry);
     BowlCheck::Register(registry);
     RandomizePosition::Register(registry);
+    BallJump::Register(registry);
+    Platforms::Register(registry);
+    BombTrigger::Register(registry);
     ClassRoom::Register(registry);
     DragAndDrawLine::Register(registry);
     MatchingColliderHandler::Register(registry);
