@@ -381,3 +381,33 @@ TEST_F(AvoidBombTest, EveryControlFitsAFingerAtPhoneSizeAndNoneCoversAnother) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only 18 heights are drawn at scene start: a longer platform list is a content problem.
+TEST_F(GameFixture, MoreThanEighteenPlatformsIsASceneProblem) {
+    for (int listed : {18, 19}) {
+        std::string objects, refs;
+        for (int k = 0; k < listed; ++k) {
+            objects += R"({"name": "P)" + std::to_string(k) + R"("},)";
+            refs += std::string(k ? ", " : "") + "\"/P" + std::to_string(k) + "\"";
+        }
+        const std::string text = R"({"name": "B", "objects": [)" + objects +
+                                 R"({"name": "Game", "components": [{"type": "BallJump", "platforms": [)" + refs +
+                                 "]}]}]}";
+        std::vector<std::string> problems;
+        const std::string name = "B" + std::to_string(listed);
+        engine->registerScene(name, [&problems, text](platform::Engine& e, platform::Scene&) {
+            for (auto& p : platform::loadSceneText(e, text, "b.json").problems) problems.push_back(p.message);
+        });
+        ASSERT_TRUE(engine->loadSceneNow(name));
+        if (listed == 18) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems.front().find("platforms has 19 entries"), std::string::npos) << problems.front();
+        }
+    }
+}
+
+}  // namespace
