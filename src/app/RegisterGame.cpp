@@ -42,6 +42,12 @@
 #include "levels/classroom/MatchingColliderHandler.h"
 #include "levels/kitchen/JuicerColliderHandler.h"
 #include "levels/kitchen/Kitchen.h"
+#include "levels/lab/BinColliderController.h"
+#include "levels/lab/Experiment1ColliderController.h"
+#include "levels/lab/Experiment2ColliderController.h"
+#include "levels/lab/LabControlller.h"
+#include "levels/lab/LabItemsDrag.h"
+#include "levels/lab/LemonDrag.h"
 #include "levels/classroom/ResultCalculate.h"
 #include "levels/drawing/ColouringTools.h"
 #include "levels/drawing/Drawing.h"
@@ -171,6 +177,12 @@ void registerGameComponents(platform::Registry& registry) {
     MatchedObject::Register(registry);
     Kitchen::Register(registry);
     JuicerColliderHandler::Register(registry);
+    LabControlller::Register(registry);
+    BinColliderController::Register(registry);
+    LabItemsDrag::Register(registry);
+    LemonDrag::Register(registry);
+    Experiment1ColliderController::Register(registry);
+    Experiment2ColliderController::Register(registry);
     ResultCalculate::Register(registry);
     BallController::Register(registry);
     PointCounter::Register(registry);
