@@ -9,12 +9,7 @@ namespace platform {
 
 namespace {
 
-struct Obb {
-    Collider* collider;
-    glm::vec3 center;
-    std::array<glm::vec3, 3> axis;  // unit
-    glm::vec3 half;
-};
+using Obb = Physics3D::Obb;
 
 bool isLive(const Collider& c) { return c.enabled() && c.gameObject().activeInHierarchy() && !c.isDestroying(); }
 
@@ -148,16 +143,18 @@ void Physics3D::componentDestroyed(Component& component) {
 }
 
 void Physics3D::fixedStep(float /*dt*/) {
-    std::vector<Obb> boxes;
-    boxes.reserve(colliders_.size());
+    std::vector<Obb>& boxes = boxes_;
+    boxes.clear();
     for (Collider* c : colliders_) {
         auto* box = dynamic_cast<BoxCollider*>(c);
         Obb obb;
         if (box && isLive(*box) && worldBox(*box, obb)) boxes.push_back(obb);
     }
     for (Pair& p : pairs_) p.seen = false;
-    std::vector<size_t> entered;
-    std::vector<size_t> stayed;
+    std::vector<size_t>& entered = entered_;
+    std::vector<size_t>& stayed = stayed_;
+    entered.clear();
+    stayed.clear();
     for (size_t i = 0; i < boxes.size(); ++i)
         for (size_t j = i + 1; j < boxes.size(); ++j) {
             Collider* a = boxes[i].collider;
@@ -179,11 +176,8 @@ void Physics3D::fixedStep(float /*dt*/) {
             }
         }
 
-    struct Call {
-        Ref<Collider> a, b;
-        int kind;  // 0 exit, 1 enter, 2 stay
-    };
-    std::vector<Call> calls;
+    std::vector<Call>& calls = calls_;
+    calls.clear();
     for (const Pair& p : pairs_) {
         if (p.seen) continue;
         // A side marked for destruction takes the pair with it, unheard.
@@ -194,8 +188,10 @@ void Physics3D::fixedStep(float /*dt*/) {
     for (size_t i : stayed) calls.push_back({pairs_[i].a, pairs_[i].b, 2});
     std::erase_if(pairs_, [](const Pair& p) { return !p.seen; });
 
-    // Partings first, so a volume moving from one box to the next leaves before it enters.
-    for (const Call& call : calls) {
+    // Partings first, so a volume moving from one box to the next leaves before it enters. By
+    // index: nothing a handler does runs another step, but the list is the system's own.
+    for (size_t n = 0; n < calls.size(); ++n) {
+        const Call call = calls[n];
         for (int side = 0; side < 2; ++side) {
             Collider* own = (side == 0 ? call.a : call.b).get();
             Collider* other = (side == 0 ? call.b : call.a).get();

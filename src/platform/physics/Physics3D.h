@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
 #include <limits>
 #include <vector>
 
@@ -88,6 +89,25 @@ private:
     };
     std::vector<Collider*> colliders_;
     std::vector<Pair> pairs_;
+
+public:
+    // A collider's box in the world; public so the source file's own helpers can take it.
+    struct Obb {
+        Collider* collider;
+        glm::vec3 center;
+        std::array<glm::vec3, 3> axis;  // unit
+        glm::vec3 half;
+    };
+
+private:
+    struct Call {
+        Ref<Collider> a, b;
+        int kind;  // 0 exit, 1 enter, 2 stay
+    };
+    // Kept between steps so a settled scene's step allocates nothing.
+    std::vector<Obb> boxes_;
+    std::vector<size_t> entered_, stayed_;
+    std::vector<Call> calls_;
 };
 
 }  // namespace platform
