@@ -4,6 +4,7 @@
 #include "levels/lab/LemonDrag.h"
 #include "platform/store/PreferenceStore.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,10 +63,10 @@ protected:
         l->setActive(false);
         lab->dragableLemon = l->ref();
     }
-    void tapTwiceQuickly(void (LabControlller::*press)()) {
-        (lab->*press)();
+    void tapTwiceQuickly(const std::function<void()>& press) {
+        press();
         seconds(0.2);
-        (lab->*press)();
+        press();
         seconds(1.0);
     }
     int sceneLoads(const std::string& name) const {
@@ -102,7 +103,7 @@ TEST_F(LabFlowTest, NextOpensThePanelsInOrderAndTheThirdPressLoadsTheSelectionOn
 TEST_F(LabFlowTest, ADoubleTapOnTheFirstMessageStillBringsTheGlassAndJugAndNoNext) {
     buildEggPanel();
     frames(1);
-    tapTwiceQuickly(&LabControlller::TextPanelOkClicked);
+    tapTwiceQuickly([this] { lab->TextPanelOkClicked(); });
     EXPECT_FALSE(lab->textPanel->activeSelf());
     EXPECT_FALSE(lab->next->activeSelf()) << "the experiment is not skipped";
     EXPECT_EQ(member(*lab, "okClickCount"), 1);
@@ -118,7 +119,7 @@ TEST_F(LabFlowTest, ADoubleTapOnTheLemonMessageStartsTheLemonStageExactlyOnce) {
     buildLemonStart();
     frames(1);
     lab->experiment2_panel->setActive(true);
-    tapTwiceQuickly(&LabControlller::TextPanelOkClicked_2);
+    tapTwiceQuickly([this] { lab->TextPanelOkClicked_2(); });
     EXPECT_FALSE(lab->textPanel2->activeSelf());
     EXPECT_EQ(count("Egg1"), 0) << "the egg panel's step does not run";
     EXPECT_EQ(lab->lemonCounter, 0);
