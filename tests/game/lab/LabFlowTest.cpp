@@ -69,12 +69,6 @@ protected:
         press();
         seconds(1.0);
     }
-    int sceneLoads(const std::string& name) const {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("scene"))
-            if (e.value("op", "") == "load" && e.value("name", "") == name) ++n;
-        return n;
-    }
 };
 
 TEST_F(LabFlowTest, NextOpensThePanelsInOrderAndTheThirdPressLoadsTheSelectionOnce) {
@@ -97,7 +91,7 @@ TEST_F(LabFlowTest, NextOpensThePanelsInOrderAndTheThirdPressLoadsTheSelectionOn
     EXPECT_EQ(member(*lab, "nextBtnCounter"), 4);
     frames(2);
     EXPECT_EQ(count("Load New scene"), 1);
-    EXPECT_EQ(sceneLoads("1.1.LoadingScreen"), 1);
+    EXPECT_EQ(sceneOps("load", "1.1.LoadingScreen"), 1);
 }
 
 TEST_F(LabFlowTest, ADoubleTapOnTheFirstMessageStillBringsTheGlassAndJugAndNoNext) {
