@@ -290,7 +290,7 @@ bool PaintBuffer::restore(int width, int height, const std::vector<uint8_t>& rgb
 
 // ---- fill, clear, undo -------------------------------------------------------------------
 
-bool PaintBuffer::fill(int x, int y, Pixel colour) {
+bool PaintBuffer::fill(int x, int y, Pixel colour, int rim) {
     int region = regionAt(x, y);
     if (region < 0) return false;
     const uint32_t target = load(offset(x, y));
@@ -299,6 +299,8 @@ bool PaintBuffer::fill(int x, int y, Pixel colour) {
     endStroke();
     beginStep();
     auto open = [&](size_t i) { return regions_[i] == region && load(i) == target; };
+    rim = std::clamp(rim, 0, 8);
+    std::vector<uint8_t> filled(rim ? size_t(width_) * size_t(height_) : 0, 0);
     std::vector<std::pair<int, int>> stack{{x, y}};
     while (!stack.empty()) {
         auto [sx, sy] = stack.back();
@@ -310,6 +312,7 @@ bool PaintBuffer::fill(int x, int y, Pixel colour) {
         while (r < width_ - 1 && open(row + size_t(r + 1))) ++r;
         saveTiles(l, sy, r, sy);
         for (int i = l; i <= r; ++i) store(row + size_t(i), with);
+        if (rim) std::fill(filled.begin() + std::ptrdiff_t(row) + l, filled.begin() + std::ptrdiff_t(row) + r + 1, 1);
         for (int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= height_) continue;
             size_t nrow = offset(0, ny);
@@ -321,11 +324,83 @@ bool PaintBuffer::fill(int x, int y, Pixel colour) {
             }
         }
     }
+    if (rim) blendRim(filled, region, target, with, rim);
     changed_ = true;
     commitStep();
     touched();
     ++fillsDone_;
     return true;
+}
+
+void PaintBuffer::blendRim(const std::vector<uint8_t>& filled, int region, uint32_t target, uint32_t with, int rim) {
+    const Pixel t = unpack(target), w = unpack(with);
+    auto diff = [](Pixel a, Pixel b, int c) {
+        const uint8_t pa[4] = {a.r, a.g, a.b, a.a}, pb[4] = {b.r, b.g, b.b, b.a};
+        return float(pa[c]) - float(pb[c]);
+    };
+    // The pixels within `rim` steps of the fill, nearest first.
+    std::vector<uint8_t> dist(filled.size(), 0);
+    std::vector<size_t> ring, next, rimPixels;
+    for (size_t i = 0; i < filled.size(); ++i)
+        if (filled[i]) ring.push_back(i);
+    for (int d = 1; d <= rim && !ring.empty(); ++d) {
+        next.clear();
+        for (size_t i : ring) {
+            int px = int(i % size_t(width_)), py = int(i / size_t(width_));
+            const int nx[4] = {px - 1, px + 1, px, px}, ny[4] = {py, py, py - 1, py + 1};
+            for (int k = 0; k < 4; ++k) {
+                if (nx[k] < 0 || ny[k] < 0 || nx[k] >= width_ || ny[k] >= height_) continue;
+                size_t j = offset(nx[k], ny[k]);
+                if (filled[j] || dist[j] || regions_[j] != region) continue;
+                dist[j] = uint8_t(d);
+                next.push_back(j);
+                rimPixels.push_back(j);
+            }
+        }
+        std::swap(ring, next);
+    }
+    // Each rim pixel as t + k (q − t), q the colour nearby furthest from t: the stroke's own.
+    std::vector<std::pair<size_t, uint32_t>> changes;
+    const int reach = rim + 1;
+    for (size_t i : rimPixels) {
+        Pixel p = unpack(load(i));
+        int px = int(i % size_t(width_)), py = int(i / size_t(width_));
+        Pixel q = p;
+        float far = 0.f;
+        for (int y = std::max(0, py - reach); y <= std::min(height_ - 1, py + reach); ++y)
+            for (int x = std::max(0, px - reach); x <= std::min(width_ - 1, px + reach); ++x) {
+                size_t j = offset(x, y);
+                if (filled[j] || regions_[j] != region) continue;
+                Pixel c = unpack(load(j));
+                float m = 0.f;
+                for (int ch = 0; ch < 4; ++ch) m = std::max(m, std::abs(diff(c, t, ch)));
+                if (m > far) {
+                    far = m;
+                    q = c;
+                }
+            }
+        if (far < 48.f) continue;
+        float dot = 0.f, len2 = 0.f;
+        for (int ch = 0; ch < 4; ++ch) {
+            dot += diff(p, t, ch) * diff(q, t, ch);
+            len2 += diff(q, t, ch) * diff(q, t, ch);
+        }
+        float k = dot / len2;
+        if (k <= 0.f || k > 0.996f) continue;
+        float residual = 0.f;
+        for (int ch = 0; ch < 4; ++ch) residual = std::max(residual, std::abs(diff(p, t, ch) - k * diff(q, t, ch)));
+        // Not a blend of the old colour and the stroke's: a colour of its own, left alone.
+        if (residual > 20.f) continue;
+        auto mix = [k](uint8_t a, uint8_t b) {
+            return static_cast<uint8_t>(std::lround(float(a) + (float(b) - float(a)) * k));
+        };
+        changes.emplace_back(i, pack(Pixel{mix(w.r, q.r), mix(w.g, q.g), mix(w.b, q.b), mix(w.a, q.a)}));
+    }
+    for (auto [i, v] : changes) {
+        int px = int(i % size_t(width_)), py = int(i / size_t(width_));
+        saveTiles(px, py, px, py);
+        store(i, v);
+    }
 }
 
 bool PaintBuffer::clear() {

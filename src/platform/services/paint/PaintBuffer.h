@@ -75,8 +75,10 @@ public:
     // the size differs.
     bool restore(int width, int height, const std::vector<uint8_t>& rgba);
 
-    // Returns whether any pixel changed.
-    bool fill(int x, int y, Pixel colour);
+    // Returns whether any pixel changed. With `rim` (pixels), the soft edges of strokes within
+    // that distance of the filled pixels, blends of the old colour and a stroke's, become
+    // blends of the new colour and the stroke's, so no pale seam is left around a soft stroke.
+    bool fill(int x, int y, Pixel colour, int rim = 0);
     // How many fills have changed pixels since the buffer was made (for a sound per fill).
     uint64_t fillsDone() const { return fillsDone_; }
     bool clear();
@@ -104,6 +106,7 @@ private:
     int regionAlong(glm::vec2 from, glm::vec2 to) const;
     void paintSegment(glm::vec2 a, glm::vec2 b);
     void paintSoftSegment(glm::vec2 a, glm::vec2 b);
+    void blendRim(const std::vector<uint8_t>& filled, int region, uint32_t target, uint32_t with, int rim);
     void clearCover();
 
     void beginStep();

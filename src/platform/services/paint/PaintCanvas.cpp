@@ -213,7 +213,10 @@ void PaintCanvas::setBrushColorHex(const std::string& hex) {
 
 void PaintCanvas::undo() { buffer_.undo(); }
 void PaintCanvas::clear() { buffer_.clear(); }
-bool PaintCanvas::fillAt(int x, int y) { return buffer_.fill(x, y, Pixel::from(brushColor)); }
+bool PaintCanvas::fillAt(int x, int y) {
+    // The soft rims of strokes take the new colour too.
+    return buffer_.fill(x, y, Pixel::from(brushColor), int(std::ceil(std::max(0.f, softEdge))));
+}
 
 bool PaintCanvas::savePicture(const std::string& name) {
     buffer_.endStroke();

@@ -299,4 +299,31 @@ TEST(PaintBufferTest, SoftBrushFadesItsRimWithoutDarkeningItOrCrossingALine) {
     EXPECT_EQ(picture(b)[2], ".....#.........");
 }
 
+// Red and blue blends have no green: any green left after the fill is the white paper's seam.
+TEST(PaintBufferTest, AFillAroundASoftStrokeLeavesNoPaleSeam) {
+    const Rows blank(12, std::string(20, '.'));
+    for (int rim : {0, 3}) {
+        PaintBuffer b;
+        resetTo(b, blank);
+        // Clear of the edges, so the paper around the stroke is one area.
+        b.beginStroke({6.5f, 6.f}, 6.f, kRed, 2.5f);
+        b.strokeTo({13.5f, 6.f});
+        b.endStroke();
+        ASSERT_TRUE(b.fill(0, 0, kBlue, rim));
+        int seam = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x)
+                if (b.pixel(x, y).g > 2) ++seam;
+        if (rim) {
+            EXPECT_EQ(seam, 0);
+            EXPECT_EQ(b.pixel(10, 6), kRed) << "the stroke itself keeps its colour";
+            EXPECT_TRUE(b.undo());
+            EXPECT_EQ(b.pixel(0, 0), kWhite);
+            EXPECT_GT(b.pixel(10, 3).g, 0) << "undo brings the stroke's rim back as it was";
+        } else {
+            EXPECT_GT(seam, 0) << "without the rim the fill leaves the seam";
+        }
+    }
+}
+
 }  // namespace
