@@ -5,6 +5,7 @@
 #include "economy/CoinSystem.h"
 #include "economy/RewardedVideoScript.h"
 #include "levels/classroom/SceneLookup.h"
+#include "minigames/WinCelebration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -81,7 +82,9 @@ std::string vectorText(const glm::vec3& v) {
 
 RewardedVideoScript* ClassRoom::rewardedVideo() { return findInOwnScene<RewardedVideoScript>(*this); }
 
-void ClassRoom::Start() { ActivateThinkBubble(); }
+void ClassRoom::Start() {
+    if (levelFlow) ActivateThinkBubble();
+}
 
 void ClassRoom::Update() {
     if (!printPos || !positionObj) return;
@@ -341,7 +344,7 @@ void ClassRoom::CorrectDifferacneClicked(int ind) {
     if (correct_diff_count >= static_cast<int>(generateDifferance.size())) {
         setActive(hintIcon, false);
         setActive(next, true);
-        if (SceneObject* burst = engine().find("Particle_3"))
+        if (SceneObject* burst = findInOwnScene(*this, "Particle_3"))
             if (auto* p = burst->getComponent<platform::ParticleSystem>()) p->Play();
     } else {
         setActive(hintIcon, true);
@@ -429,6 +432,7 @@ void ClassRoom::Register(platform::Registry& registry) {
         .field("_particle", &ClassRoom::_particle)
         .field("next", &ClassRoom::next)
         .field("next_mainMenuSelection", &ClassRoom::next_mainMenuSelection)
+        .field("levelFlow", &ClassRoom::levelFlow)
         .field("positionObj", &ClassRoom::positionObj)
         .field("printPos", &ClassRoom::printPos)
         .field("local", &ClassRoom::local)

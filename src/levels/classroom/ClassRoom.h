@@ -64,6 +64,10 @@ public:
     platform::Ref<platform::SceneObject> next;
     platform::Ref<platform::SceneObject> next_mainMenuSelection;
 
+    // Off where the board serves a mini game: its start shows no bubble, counts no classroom
+    // visit and unlocks nothing, so the classroom's own progress is left as it was.
+    bool levelFlow = true;
+
     platform::Ref<platform::SceneObject> positionObj;
     bool printPos = false;
     bool local = false;

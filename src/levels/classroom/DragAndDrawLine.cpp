@@ -4,6 +4,7 @@
 #include "levels/classroom/ClassRoom.h"
 #include "levels/classroom/MatchingColliderHandler.h"
 #include "levels/classroom/SceneLookup.h"
+#include "minigames/WinCelebration.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/media/AudioSource.h"
@@ -128,7 +129,7 @@ void DragAndDrawLine::Status() {
         if (answer && !answer->activeSelf()) activateNextBtn = false;
     if (!activateNextBtn || !room) return;
     if (room->next) room->next->setActive(true);
-    if (SceneObject* burst = engine().find("Particle_2"))
+    if (SceneObject* burst = findInOwnScene(*this, "Particle_2"))
         if (auto* p = burst->getComponent<platform::ParticleSystem>()) p->Play();
     for (const Ref<SceneObject>& start : room->controllers_matching) {
         SceneObject* s = start.get();
