@@ -23,6 +23,7 @@
 #include "minigames/BowlCheck.h"
 #include "minigames/BurgerDrag.h"
 #include "minigames/Check.h"
+#include "minigames/ClassroomTaskGame.h"
 #include "minigames/DestroyObjects.h"
 #include "minigames/GamePlayButtonStatus.h"
 #include "minigames/GenerateBowls.h"
@@ -175,6 +176,7 @@ void registerGameComponents(platform::Registry& registry) {
     DragAndDrawLine::Register(registry);
     MatchingColliderHandler::Register(registry);
     MatchedObject::Register(registry);
+    ClassroomTaskGame::Register(registry);
     Kitchen::Register(registry);
     JuicerColliderHandler::Register(registry);
     LabControlller::Register(registry);

@@ -75,8 +75,8 @@ bool MiniGameSelection::miniGameLoaded(platform::Engine& engine) {
 
 std::string MiniGameSelection::sceneFor(int gameNumber) const {
     std::string scene = SceneCatalog::miniGameScene(gameNumber);
-    // Some games of the catalogue have no scene in this build; choosing one must not strand
-    // the child over a hidden panel that no game would bring back.
+    // A catalogue scene missing from a cut-down content folder must not strand the child over
+    // a hidden panel that no game would bring back.
     if (!scene.empty() && !engine().hasScene(scene)) return {};
     return scene;
 }

@@ -1,6 +1,7 @@
 #include "GameFixture.h"
 
 #include "app/MainMenu.h"
+#include "app/SceneCatalog.h"
 #include "economy/RewardedVideoScript.h"
 #include "minigames/GamePlayButtonStatus.h"
 #include "minigames/MiniGameSelection.h"
@@ -22,7 +23,7 @@ protected:
         ASSERT_EQ(engine->activeSceneName(), "1.MainMenu");
         carousel = engine->findPath("/Canvas/MiniGames/Panel")->getComponent<MiniGameSelection>();
         ASSERT_NE(carousel, nullptr);
-        ASSERT_EQ(carousel->positions.size(), 5u);
+        ASSERT_EQ(carousel->positions.size(), 6u);
         engine->transcript().clear();
     }
     platform::SceneObject* root() {
@@ -45,26 +46,27 @@ protected:
 
 TEST_F(MiniGameSelectionTest, TurningTheRingMovesEverySlotAndWrapsAround) {
     const std::vector<int> start = carousel->currentPos;
-    ASSERT_EQ(start, (std::vector<int>{0, 1, 2, 3, 4}));
+    ASSERT_EQ(start, (std::vector<int>{0, 1, 2, 3, 4, 5}));
     platform::Transform& icons = *carousel->gamesIcon[0]->transform().parent();
     // Drawing order as the icons' parent holds it; each placement shifts the icons after it.
     std::vector<platform::SceneObject*> order;
     for (int c = 0; c < icons.childCount(); ++c) order.push_back(&icons.child(c)->gameObject());
-    const std::array<float, 5> scale = {1.5f, 1.2f, 1.f, 1.2f, 1.f};
+    const std::array<float, 6> scale = {1.5f, 1.2f, 1.f, 1.2f, 1.f, 1.2f};
     const std::array<int, 4> sibling = {3, 2, 1, 0};
     for (bool next : {true, false}) {
-        for (int turn = 1; turn <= 5; ++turn) {
+        for (int turn = 1; turn <= 6; ++turn) {
             carousel->NextBackBtnClicked(next);
             seconds(0.35);
-            for (size_t i = 0; i < 5; ++i) {
-                const int slot = ((start[i] + (next ? turn : -turn)) % 5 + 5) % 5;
-                if (slot == 4) continue;
+            for (size_t i = 0; i < 6; ++i) {
+                const int slot = ((start[i] + (next ? turn : -turn)) % 6 + 6) % 6;
+                // Slots past the fourth keep their drawing order.
+                if (slot >= 4) continue;
                 platform::SceneObject* icon = carousel->gamesIcon[i].get();
                 order.erase(std::find(order.begin(), order.end(), icon));
                 order.insert(order.begin() + sibling[static_cast<size_t>(slot)], icon);
             }
-            for (size_t i = 0; i < 5; ++i) {
-                const int want = ((start[i] + (next ? turn : -turn)) % 5 + 5) % 5;
+            for (size_t i = 0; i < 6; ++i) {
+                const int want = ((start[i] + (next ? turn : -turn)) % 6 + 6) % 6;
                 const int slot = carousel->currentPos[i];
                 ASSERT_EQ(slot, want) << "icon " << i << " after " << turn << (next ? " next" : " back");
                 platform::SceneObject& icon = *carousel->gamesIcon[i];
@@ -81,7 +83,7 @@ TEST_F(MiniGameSelectionTest, TurningTheRingMovesEverySlotAndWrapsAround) {
 
 TEST_F(MiniGameSelectionTest, IconsGlideToTheirSlotsEvenWhileThePanelIsFoldedShut) {
     auto placesMatch = [&] {
-        for (size_t i = 0; i < 5; ++i) {
+        for (size_t i = 0; i < carousel->gamesIcon.size(); ++i) {
             platform::Transform& icon = carousel->gamesIcon[i]->transform();
             glm::vec3 place = carousel->positions[static_cast<size_t>(carousel->currentPos[i])]->transform().position();
             if (!(glm::length(icon.position() - place) < 1e-3f)) return false;
@@ -158,6 +160,8 @@ TEST_F(MiniGameSelectionTest, EachChoiceReportsWhereItCameFromAndClearsTheFlags)
         {false, false, 3, "Selected Mini Game [Popup Selection]: ColorMatch"},
         {false, false, 0, "Selected Mini Game [Popup Selection]: "},
         {true, false, 7, "Selected Mini Game [ICON]: "},
+        {false, false, 4, "Selected Mini Game [Popup Selection]: FindDiference"},
+        {true, false, 5, "Selected Mini Game [ICON]: Match With Drag"},
     };
     for (const Case& c : cases) {
         carousel->tvClicked = c.tv;
@@ -170,8 +174,10 @@ TEST_F(MiniGameSelectionTest, EachChoiceReportsWhereItCameFromAndClearsTheFlags)
         EXPECT_FALSE(carousel->tvClicked);
         EXPECT_EQ(lastClip(), "minigame_click");
         seconds(0.1);
-        for (const char* game : {"BurgerGame", "MatchCard", "ColorMatch"})
-            if (engine->sceneByName(game)) engine->unloadSceneAsync(game);
+        if (c.game >= 1 && c.game <= 6) {
+            EXPECT_NE(engine->sceneByName(SceneCatalog::miniGameScene(c.game)), nullptr) << c.text;
+            engine->unloadSceneAsync(SceneCatalog::miniGameScene(c.game));
+        }
         frames(1);
         engine->transcript().clear();
     }
@@ -199,7 +205,7 @@ TEST_F(MiniGameSelectionTest, AChosenGameLoadsOverTheMenuAndHidesItsPanelAfterAD
 }
 
 TEST_F(MiniGameSelectionTest, AGameWithoutASceneOnlyClosesTheCarousel) {
-    for (int game : {0, 4, 5, 7}) {
+    for (int game : {0, 7}) {
         carousel->ActivatePanel();
         seconds(1.05);
         carousel->LoadSelectedGame(game);
@@ -231,6 +237,14 @@ TEST(MiniGameSelectionBare, OpensWithNothingElseLoaded) {
     carousel->LoadSelectedGame(9);
     for (int i = 0; i < 70; ++i) engine.step();
     EXPECT_FALSE(rootObject->activeSelf());
+
+    // A game of the catalogue whose scene this content lacks leaves the gameplay panel shown.
+    auto* holder = engine.createObject("GameController");
+    auto* buttons = engine.createObject("Buttons");
+    holder->addComponent<GamePlayButtonStatus>()->buttonPanel = platform::Ref<platform::SceneObject>(buttons);
+    carousel->LoadSelectedGame(5);
+    for (int i = 0; i < 70; ++i) engine.step();
+    EXPECT_TRUE(buttons->activeSelf());
 }
 
 // A child who runs out of coins anywhere can earn some there: every scene with a reward offer
