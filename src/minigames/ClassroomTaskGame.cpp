@@ -31,6 +31,7 @@ std::string ClassroomTaskGame::sceneName() const {
 }
 
 void ClassroomTaskGame::Start() {
+    playing = false;
     over = false;
     won = false;
     setActive(popUp, true);
@@ -38,7 +39,9 @@ void ClassroomTaskGame::Start() {
 }
 
 void ClassroomTaskGame::StartGamePlay() {
-    if (!popUp || !popUp->activeSelf()) return;
+    // A second press (the play button tapped twice in one frame) must not deal a new picture.
+    if (playing) return;
+    playing = true;
     setActive(popUp, false);
     // The picture and its differences are drawn as play starts, as the classroom draws them
     // when the task opens.
@@ -123,6 +126,7 @@ void ClassroomTaskGame::Register(platform::Registry& registry) {
         .field("winParticles", &G::winParticles)
         .field("foundMarks", &G::foundMarks)
         .field("winDelay", &G::winDelay)
+        .member("playing", &G::playing)
         .member("over", &G::over)
         .member("won", &G::won)
         .method("StartGamePlay", &G::StartGamePlay)

@@ -33,6 +33,8 @@ public:
     // Seconds between the last find and the panel, so the child sees the last mark land.
     float winDelay = 1.f;
 
+    // Play was pressed.
+    bool playing = false;
     // The task is finished and judged (a win or a try-again).
     bool over = false;
     bool won = false;

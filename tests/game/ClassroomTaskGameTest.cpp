@@ -122,8 +122,13 @@ TEST_F(ClassroomTaskGameTest, ThreeFindsWinOncePayingFiftyAfterTheLastMarkShows)
     play();
     EXPECT_FALSE(shown("/PopCanvas/PopUp"));
     ASSERT_EQ(board()->generateDifferance.size(), 3u);
-
     const std::vector<int> differences = board()->generateDifferance;
+    const int page = board()->activePage;
+    // Play pressed again deals no new picture.
+    for (int i = 0; i < 5; ++i) game_->StartGamePlay();
+    EXPECT_EQ(board()->generateDifferance, differences);
+    EXPECT_EQ(board()->activePage, page);
+
     board()->CorrectDifferacneClicked(differences[0]);
     board()->CorrectDifferacneClicked(differences[1]);
     frames(1);
