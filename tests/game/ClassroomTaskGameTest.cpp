@@ -281,8 +281,8 @@ TEST_F(ClassroomTaskGameTest, NextAndHomeShowTheMenuAgainAndUnloadOnlyTheGameWhi
     }
 }
 
-// Both games at a phone's 1280x720 with every panel open: each control fits a finger and none
-// lies under the coin counter, which the scene under the game draws on top.
+// Both games at a phone's 1280x720 with every panel open: each control fits a finger, stays on
+// the screen and none lies under the coin counter, which the scene under the game draws on top.
 TEST_F(ClassroomTaskGameTest, EveryControlFitsAFingerAndStaysClearOfTheCoinCounter) {
     platform::Screen::setSize(1280, 720);
     frames(1);
@@ -297,6 +297,7 @@ TEST_F(ClassroomTaskGameTest, EveryControlFitsAFingerAndStaysClearOfTheCoinCount
         });
         for (auto* o : all) o->setActive(true);
         frames(1);
+        EXPECT_FLOAT_EQ(platform::Camera::main()->aspect(), 1.5f) << game;
         int controls = 0;
         for (SceneObject* o : all) {
             ScreenRect r;
@@ -315,6 +316,9 @@ TEST_F(ClassroomTaskGameTest, EveryControlFitsAFingerAndStaysClearOfTheCoinCount
             ++controls;
             EXPECT_GE(r.shortSide(), 96.f) << o->path() << " is too small for a finger";
             EXPECT_FALSE(r.overlaps(coins)) << o->path() << " lies under the coin counter";
+            // The game's view is forced to 3:2 and stretched over the screen: nothing may fall off.
+            EXPECT_TRUE(r.lo.x >= 0.f && r.lo.y >= 0.f && r.hi.x <= 1280.f && r.hi.y <= 720.f)
+                << o->path() << " is off the screen";
         }
         EXPECT_GT(controls, 6) << game;
         game_->LoadMain();
