@@ -531,6 +531,7 @@ TEST(WindowTest, TheCardGameTurnsAPairUnderTheMouse) {
     const std::vector<const char*> presses = {"MiniGamesBtn",
                                               "/Canvas/MiniGames/Panel/NextBtn",
                                               "/Canvas/MiniGames/Panel/NextBtn",
+                                              "/Canvas/MiniGames/Panel/NextBtn",
                                               "/Canvas/MiniGames/Panel/Icons/Icon6",
                                               "/CardCanvas/PopUp/Panel/PlayBtn",
                                               "Card06",
@@ -546,7 +547,7 @@ TEST(WindowTest, TheCardGameTurnsAPairUnderTheMouse) {
         auto* card = b ? b->getComponent<Check>() : nullptr;
         // A card is ready once the table is unlocked and the card before it has turned.
         bool ready = b && b->activeInHierarchy() &&
-                     (!card || (b->getComponent<BoxCollider2D>()->enabled() && Check::doCheck == int(next) - 5));
+                     (!card || (b->getComponent<BoxCollider2D>()->enabled() && Check::doCheck == int(next) - 6));
         if (!ready) return shownSince = 0, true;
         if (shownSince == 0) shownSince = f.number;
         if (f.number - shownSince < 30) return true;
