@@ -79,13 +79,6 @@ protected:
             if (e.value("op", "") == "play" && e.value("object", "") == object) ++n;
         return n;
     }
-    int reports(const std::string& text) {
-        int n = 0;
-        for (auto& e : engine->transcript().eventsOfType("analytics"))
-            for (auto& [key, value] : e["params"].items())
-                if (value == text) ++n;
-        return n;
-    }
     // Draws a line from a start of the board to an object with real presses and moves, and
     // lets go there; then waits out the judgement.
     void draw(const std::string& start, const std::string& target) {
