@@ -322,7 +322,7 @@ TEST_F(ClassroomTaskGameTest, EveryControlFitsAFingerAndStaysClearOfTheCoinCount
 
 // Every scene with the carousel offers each of the six games once.
 TEST_F(ClassroomTaskGameTest, TheRingOffersAllSixGames) {
-    for (const char* name : {"1.MainMenu", "4.ClassRoom", "6.Kitchen"}) {
+    for (const char* name : {"1.MainMenu", "3.Drawing", "4.ClassRoom", "5.Lab", "6.Kitchen"}) {
         ASSERT_TRUE(engine->loadSceneNow(name));
         MiniGameSelection* ring = carousel();
         ASSERT_NE(ring, nullptr) << name;
