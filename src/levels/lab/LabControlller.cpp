@@ -476,15 +476,23 @@ void LabControlller::Register(platform::Registry& registry) {
         .method("MoveCleanerIntoScene", &L::MoveCleanerIntoScene)
         .method("TextPanelOkClicked", &L::TextPanelOkClicked)
         .method("CallNextItem", &L::CallNextItem)
-        .action<std::string, float>("Moving",
-                                    [](L& l, std::string path, float xpos) {
-                                        SceneObject* o = l.engine().find(path);
-                                        if (!o) {
-                                            platform::Log::warning("LabControlller.Moving: no object \"" + path + "\"");
-                                            return;
-                                        }
-                                        l.Moving(o, xpos);
-                                    })
+        .action<std::string, float>(
+            "Moving",
+            [](L& l, std::string which, float xpos) {
+                // A "/"-path from a scene root, or the name of an active object.
+                SceneObject* o = nullptr;
+                if (!which.empty() && which[0] == '/')
+                    l.engine().forEachObject([&](SceneObject& c) {
+                        if (!o && c.path() == which) o = &c;
+                    });
+                else
+                    o = l.engine().find(which);
+                if (!o) {
+                    platform::Log::warning("LabControlller.Moving: no object \"" + which + "\"");
+                    return;
+                }
+                l.Moving(o, xpos);
+            })
         .method("BowlEnter", &L::BowlEnter)
         .method("TextPanelOkClicked_2", &L::TextPanelOkClicked_2)
         .method("LemonConlliderCounter", &L::LemonConlliderCounter)

@@ -209,4 +209,18 @@ TEST_F(LabFlowTest, WithoutAnOfferInTheSceneTheBulbStillLightsAndNextShows) {
     EXPECT_TRUE(lab->next->activeSelf());
 }
 
+TEST_F(LabFlowTest, BoundMovingFindsItsObjectByPathOrNameAndWarnsOfNone) {
+    buildEggPanel();
+    frames(1);
+    auto& registry = platform::Registry::global();
+    ASSERT_TRUE(registry.call(*lab, "Moving", platform::MethodArgs{std::string("/Salt"), -300.f}));
+    ASSERT_TRUE(registry.call(*lab, "Moving", platform::MethodArgs{std::string("Egg2"), 200.f}));
+    ASSERT_TRUE(registry.call(*lab, "Moving", platform::MethodArgs{std::string("NoSuchThing"), 1.f}));
+    seconds(1.1);
+    EXPECT_NEAR(lab->salt->transform().localPosition().x, -300.f, 1e-3f);
+    EXPECT_NEAR(lab->egg2->transform().localPosition().x, 200.f, 1e-3f);
+    EXPECT_NE(lab->salt->getComponent<LemonDrag>(), nullptr);
+    EXPECT_EQ(count("LabControlller.Moving: no object \"NoSuchThing\""), 1);
+}
+
 }  // namespace
