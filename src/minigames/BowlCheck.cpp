@@ -3,6 +3,7 @@
 #include "economy/CoinSystem.h"
 #include "minigames/GamePlayButtonStatus.h"
 #include "minigames/GenerateBowls.h"
+#include "minigames/MiniGameExit.h"
 #include "minigames/WinCelebration.h"
 #include "platform/core/Engine.h"
 #include "platform/media/Animator.h"
@@ -71,9 +72,7 @@ void BowlCheck::GamePlaySettings() { UnderlyingScene::showGamePlayPanel(engine()
 
 void BowlCheck::leave() {
     oneTime = false;
-    engine().time().timeScale = 1.f;
-    GamePlaySettings();
-    engine().unloadSceneAsync(kScene);
+    MiniGameExit::leave(engine(), kScene);
 }
 
 void BowlCheck::next12() { leave(); }
@@ -81,11 +80,7 @@ void BowlCheck::LoadMain() { leave(); }
 
 void BowlCheck::Retry() {
     oneTime = false;
-    engine().time().timeScale = 1.f;
-    AnalyticsReporter::EventReport(analyticsScenes::MiniGame, analyticsGameEvents::PlayingAgain,
-                                   "Mini Game Bowl Again");
-    engine().unloadSceneAsync(kScene);
-    engine().loadScene(kScene, platform::LoadSceneMode::Additive);
+    MiniGameExit::retry(engine(), kScene, "Mini Game Bowl Again");
 }
 
 void BowlCheck::Register(platform::Registry& registry) {

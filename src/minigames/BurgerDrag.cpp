@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "economy/CoinSystem.h"
 #include "minigames/GamePlayButtonStatus.h"
+#include "minigames/MiniGameExit.h"
 #include "minigames/WinCelebration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -142,22 +143,12 @@ void BurgerDrag::Fail() {
 
 void BurgerDrag::GamePlaySettings() { UnderlyingScene::showGamePlayPanel(engine()); }
 
-void BurgerDrag::leave() {
-    engine().time().timeScale = 1.f;
-    GamePlaySettings();
-    engine().unloadSceneAsync(kScene);
-}
+void BurgerDrag::leave() { MiniGameExit::leave(engine(), kScene); }
 
 void BurgerDrag::next12() { leave(); }
 void BurgerDrag::LoadMain() { leave(); }
 
-void BurgerDrag::Retry() {
-    engine().time().timeScale = 1.f;
-    AnalyticsReporter::EventReport(analyticsScenes::MiniGame, analyticsGameEvents::PlayingAgain,
-                                   "Mini Game Burger Again");
-    engine().unloadSceneAsync(kScene);
-    engine().loadScene(kScene, platform::LoadSceneMode::Additive);
-}
+void BurgerDrag::Retry() { MiniGameExit::retry(engine(), kScene, "Mini Game Burger Again"); }
 
 void BurgerDrag::Register(platform::Registry& registry) {
     using B = BurgerDrag;

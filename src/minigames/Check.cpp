@@ -4,6 +4,7 @@
 #include "audio/SoundManager.h"
 #include "economy/CoinSystem.h"
 #include "minigames/GamePlayButtonStatus.h"
+#include "minigames/MiniGameExit.h"
 #include "minigames/WinCelebration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -177,17 +178,10 @@ void Check::Fail() {
 
 void Check::GamePlaySettings() { UnderlyingScene::showGamePlayPanel(engine()); }
 
-void Check::play12() {
-    GamePlaySettings();
-    engine().unloadSceneAsync(kScene);
-}
+// The card game never pauses the clock, so it leaves the time scale alone.
+void Check::play12() { MiniGameExit::leave(engine(), kScene, false); }
 
-void Check::Retry() {
-    AnalyticsReporter::EventReport(analyticsScenes::MiniGame, analyticsGameEvents::PlayingAgain,
-                                   "Mini Game MatchCard Again");
-    engine().unloadSceneAsync(kScene);
-    engine().loadScene(kScene, platform::LoadSceneMode::Additive);
-}
+void Check::Retry() { MiniGameExit::retry(engine(), kScene, "Mini Game MatchCard Again", false); }
 
 void Check::Register(platform::Registry& registry) {
     using C = Check;
