@@ -131,6 +131,14 @@ void RewardedVideoScript::ActivatePurchasePopup() {
     show(purchaseConfirmationPopup);
 }
 
+void RewardedVideoScript::OfferPurchase(std::function<void()> onConfirm) {
+    ActivatePurchasePopup();
+    if (platform::Button* confirm = purchaseCoinButton.get()) {
+        confirm->removeAllListeners();
+        confirm->addListener(std::move(onConfirm));
+    }
+}
+
 void RewardedVideoScript::OpenMiniGameSelection() {
     // The carousel is its own component; until a scene has one, the popups stay as they are.
     if (!gameSelection || !platform::invokeMethod(*gameSelection, "ActivatePanel")) {

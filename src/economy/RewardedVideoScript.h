@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
+
 namespace platform {
 class Registry;
 class Button;
@@ -50,6 +52,17 @@ public:
     void OKButtonPressedForNoInternet();
     void ActivateNotEnoughPopup();
     void ActivatePurchasePopup();
+    // Opens the purchase popup with its confirm button doing `onConfirm` alone, so a confirm
+    // never also pays for an item offered earlier.
+    void OfferPurchase(std::function<void()> onConfirm);
+    // The same, the confirm calling `buyer.MakePurchase()`; the buyer is held weakly, so a
+    // confirm after it is destroyed does nothing.
+    template <class Buyer>
+    void OfferPurchaseTo(Buyer& buyer) {
+        OfferPurchase([self = platform::Ref<Buyer>(&buyer)] {
+            if (Buyer* live = self.get()) live->MakePurchase();
+        });
+    }
     void OpenMiniGameSelection();
     void DragStatus(bool state);
     void GetNewPosition();

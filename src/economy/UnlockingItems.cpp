@@ -76,14 +76,7 @@ void UnlockingItems::PurchaseItem() {
                                ": no RewardedVideoScript in the scene; nothing to buy with");
         return;
     }
-    offer->ActivatePurchasePopup();
-    if (platform::Button* confirm = offer->purchaseCoinButton.get()) {
-        confirm->removeAllListeners();
-        Ref<UnlockingItems> self(this);
-        confirm->addListener([self] {
-            if (UnlockingItems* item = self.get()) item->MakePurchase();
-        });
-    }
+    offer->OfferPurchaseTo(*this);
 }
 
 void UnlockingItems::MakePurchase() {

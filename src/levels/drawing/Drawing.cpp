@@ -134,14 +134,7 @@ void Drawing::PurchaseItem(int ind) {
         platform::Log::warning("Drawing: no RewardedVideoScript in the scene; nothing to buy with");
         return;
     }
-    offer->ActivatePurchasePopup();
-    if (platform::Button* confirm = offer->purchaseCoinButton.get()) {
-        confirm->removeAllListeners();
-        Ref<Drawing> self(this);
-        confirm->addListener([self] {
-            if (Drawing* book = self.get()) book->MakePurchase();
-        });
-    }
+    offer->OfferPurchaseTo(*this);
 }
 
 void Drawing::MakePurchase() {
