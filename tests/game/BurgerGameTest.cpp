@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "MiniGameFixture.h"
 
 #include "minigames/BurgerDrag.h"
 #include "minigames/Generate.h"
@@ -19,23 +19,14 @@ using platform::SceneObject;
 namespace {
 
 // The burger game loaded over the main menu by the carousel, as a child reaches it.
-class BurgerGameTest : public GameFixture {
+class BurgerGameTest : public MiniGameFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_TRUE(engine->loadSceneNow("0.Splash"));
-        seconds(2.5);
-        ASSERT_EQ(engine->activeSceneName(), "1.MainMenu");
-        carousel()->LoadSelectedGame(1);
-        seconds(0.5);
+        MiniGameFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startMiniGame(1));
         stack = engine->findObjectOfType<BurgerDrag>();
         ASSERT_NE(stack, nullptr);
-        coinsBefore = Prefs::GetInt("Coins");
-        engine->transcript().clear();
-        platform::Log::clear();
     }
-    SceneObject* path(const char* p) { return engine->findPath(p); }
-    MiniGameSelection* carousel() { return path("/Canvas/MiniGames/Panel")->getComponent<MiniGameSelection>(); }
     // The x the rules compare against: the piece caught last.
     float topX() {
         platform::Transform& t = stack->transform();
@@ -60,7 +51,6 @@ protected:
     }
     int sceneOps(const std::string& op) { return GameFixture::sceneOps(op, "BurgerGame"); }
     BurgerDrag* stack = nullptr;
-    int coinsBefore = 0;
 };
 
 TEST_F(BurgerGameTest, APieceIsCaughtWithinTheWindowBothEndsIncludedAndTiltsAwayOutsideIt) {

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "MiniGameFixture.h"
 #include "SceneLayout.h"
 
 #include "minigames/Check.h"
@@ -18,20 +18,13 @@ using platform::SceneObject;
 namespace {
 
 // The card game loaded over the main menu by the carousel, as a child reaches it.
-class CardMatchingTest : public GameFixture {
+class CardMatchingTest : public MiniGameFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        MiniGameFixture::SetUp();
         platform::Screen::setSize(screen.x, screen.y);
-        ASSERT_TRUE(engine->loadSceneNow("0.Splash"));
-        seconds(2.5);
-        ASSERT_EQ(engine->activeSceneName(), "1.MainMenu");
-        carousel()->LoadSelectedGame(6);
-        seconds(0.5);
-        findCards();
-        coinsBefore = Prefs::GetInt("Coins");
-        engine->transcript().clear();
-        platform::Log::clear();
+        ASSERT_NO_FATAL_FAILURE(startMiniGame(6));
+        ASSERT_NO_FATAL_FAILURE(findCards());
     }
     void findCards() {
         cards.clear();
@@ -41,8 +34,6 @@ protected:
         ASSERT_EQ(cards.size(), 14u);
         referee = cards[0];
     }
-    SceneObject* path(const char* p) { return engine->findPath(p); }
-    MiniGameSelection* carousel() { return path("/Canvas/MiniGames/Panel")->getComponent<MiniGameSelection>(); }
     static std::string picture(Check* card) {
         return card->transform()
             .child(0)
@@ -107,7 +98,6 @@ protected:
     glm::ivec2 screen{1920, 1080};
     std::vector<Check*> cards;
     Check* referee = nullptr;
-    int coinsBefore = 0;
 };
 
 TEST_F(CardMatchingTest, TheTableIsLockedAndTheClockStillUntilPlay) {

@@ -1,4 +1,4 @@
-#include "GameFixture.h"
+#include "MiniGameFixture.h"
 #include "SceneLayout.h"
 
 #include "minigames/BowlCheck.h"
@@ -29,24 +29,17 @@ using platform::SceneObject;
 namespace {
 
 // The bowl game loaded over the main menu by the carousel, as a child reaches it.
-class ColorMatchTest : public GameFixture {
+class ColorMatchTest : public MiniGameFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        ASSERT_TRUE(engine->loadSceneNow("0.Splash"));
-        seconds(2.5);
-        ASSERT_EQ(engine->activeSceneName(), "1.MainMenu");
-        openGame();
-        coinsBefore = Prefs::GetInt("Coins");
-        engine->transcript().clear();
-    }
-    void openGame() {
-        carousel()->LoadSelectedGame(3);
-        seconds(0.5);
+        MiniGameFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(startMiniGame(3));
         ASSERT_NE(engine->sceneByName(BowlCheck::kScene), nullptr);
     }
-    SceneObject* path(const char* p) { return engine->findPath(p); }
-    MiniGameSelection* carousel() { return path("/Canvas/MiniGames/Panel")->getComponent<MiniGameSelection>(); }
+    void openGame() {
+        openMiniGame(3);
+        ASSERT_NE(engine->sceneByName(BowlCheck::kScene), nullptr);
+    }
     BowlCheck* bowl(const char* p) { return path(p)->getComponent<BowlCheck>(); }
     MachineTap* button(const char* colour) {
         return path((std::string("/Machine/") + colour).c_str())->getComponent<MachineTap>();
@@ -98,7 +91,6 @@ protected:
         button("Blue")->StartGamePlay();
         frames(1);
     }
-    int coinsBefore = 0;
 };
 
 TEST_F(ColorMatchTest, OnlyABallOfTheBowlsOwnColourCountsAndOnlyOnce) {

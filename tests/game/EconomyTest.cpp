@@ -18,9 +18,7 @@ namespace {
 class EconomyTest : public GameFixture {
 protected:
     void openMenu() {
-        ASSERT_TRUE(engine->loadSceneNow("0.Splash"));
-        seconds(2.5);  // the ad manager has started and loaded every format
-        ASSERT_EQ(engine->activeSceneName(), "1.MainMenu");
+        ASSERT_NO_FATAL_FAILURE(reachMainMenu());
         wallet = CoinSystem::instance.get();
         offer = RewardedVideoScript::instance.get();
         ASSERT_NE(wallet, nullptr);

@@ -34,6 +34,13 @@ protected:
         for (int i = 0; i < n; ++i) engine->step();
     }
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+    // From the first scene to the main menu, so the ad manager has started and loaded every
+    // format. Call through ASSERT_NO_FATAL_FAILURE.
+    void reachMainMenu() {
+        ASSERT_TRUE(engine->loadSceneNow("0.Splash"));
+        seconds(2.5);
+        ASSERT_EQ(engine->activeSceneName(), "1.MainMenu");
+    }
     platform::Device& device() { return engine->get<platform::Device>(); }
     platform::ads::AdsSimulator& ads() { return engine->get<platform::ads::AdsSimulator>(); }
     int count(const std::string& line) const {

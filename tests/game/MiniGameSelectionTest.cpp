@@ -18,9 +18,7 @@ class MiniGameSelectionTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        ASSERT_TRUE(engine->loadSceneNow("0.Splash"));
-        seconds(2.5);
-        ASSERT_EQ(engine->activeSceneName(), "1.MainMenu");
+        ASSERT_NO_FATAL_FAILURE(reachMainMenu());
         carousel = engine->findPath("/Canvas/MiniGames/Panel")->getComponent<MiniGameSelection>();
         ASSERT_NE(carousel, nullptr);
         ASSERT_EQ(carousel->positions.size(), 6u);

@@ -101,106 +101,6 @@ double differingShare(const sdl::Pixels& a, const sdl::Pixels& b) {
     return double(differ) / double(a.rgba.size() / 4);
 }
 
-}  // namespace
-
-TEST(WindowTest, AChildPlaysAClassAndComesHomeInTheRealWindow) {
-    if (!onPath("Xvfb"))
-        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb); the window is not tested";
-    Xvfb xvfb;
-    std::string display, error;
-    ASSERT_TRUE(xvfb.start(display, error)) << error;
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-
-    std::string dataDir = (std::filesystem::temp_directory_path() / ("lh-window-" + std::to_string(getpid()))).string();
-    std::filesystem::remove_all(dataDir);
-    hl::GameOptions options;
-    options.engine.contentDir = LH_SOURCE_DIR;
-    options.engine.dataDir = dataDir;
-    options.engine.headless = false;
-    auto engine = hl::makeEngine(options, error);
-    ASSERT_TRUE(engine) << error;
-
-    sdl::setWindowOptions({640, 360, false});
-    sdl::Pixels first, selection;
-    // What a child does: play, the classroom, then home again; each press waits until its
-    // button has shown for half a second, so opening tweens have settled.
-    struct Step {
-        const char* press;
-        const char* thenScene;
-        bool done = false;
-    };
-    std::vector<Step> steps = {{"PlayBtn", "1.MainMenu"}, {"ClassRoomBtn", "4.ClassRoom"}, {"HomeBtn", "1.MainMenu"}};
-    size_t step = 0;
-    int64_t shownSince = 0, pressedAt = 0;
-    std::vector<std::string> scenes;
-    auto click = [](const sdl::WindowFrame& f, glm::vec2 s) {
-        int x = f.viewport.x + int(s.x), y = f.viewport.y + f.viewport.h - int(s.y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event ev{};
-            ev.type = type;
-            ev.button.windowID = SDL_GetWindowID(f.window);
-            ev.button.which = 0;
-            ev.button.button = SDL_BUTTON_LEFT;
-            ev.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            ev.button.clicks = 1;
-            ev.button.x = x;
-            ev.button.y = y;
-            SDL_PushEvent(&ev);
-        }
-    };
-    sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
-        if (f.number == 1) {
-            EXPECT_TRUE(sdl::readPixels(f.renderer, f.viewport, first));
-        }
-        if (scenes.empty() || scenes.back() != e.activeSceneName()) scenes.push_back(e.activeSceneName());
-        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
-        // The loading screen runs on the wall clock (two 4 s trips); an unpaced window under
-        // Xvfb can draw a frame in a millisecond, so the cap is in frames and generous.
-        if (f.number > 40000 || step == steps.size()) return false;
-        Step& st = steps[step];
-        if (pressedAt > 0) {
-            // The press is done once its scene shows and the pressed button is gone.
-            SceneObject* still = e.find(st.press);
-            if (e.activeSceneName() != st.thenScene || (still && still->activeInHierarchy())) return true;
-            if (step == 0) {
-                if (f.number - pressedAt < 30) return true;
-                EXPECT_TRUE(sdl::readPixels(f.renderer, f.viewport, selection));
-            }
-            st.done = true;
-            ++step;
-            pressedAt = shownSince = 0;
-            return true;
-        }
-        SceneObject* button = e.find(st.press);
-        if (!button || !button->activeInHierarchy()) {
-            shownSince = 0;
-            return true;
-        }
-        if (shownSince == 0) shownSince = f.number;
-        if (f.number - shownSince < 30) return true;
-        click(f, e.get<UiSystem>().screenCenterOf(*button->getComponent<RectTransform>()));
-        pressedAt = f.number;
-        return true;
-    });
-    int rc = sdl::runWindow(*engine, options);
-    sdl::setFrameHook(nullptr);
-    engine.reset();
-    std::filesystem::remove_all(dataDir);
-
-    EXPECT_EQ(rc, 0);
-    for (const Step& st : steps) EXPECT_TRUE(st.done) << "pressing " << st.press << " did not lead to " << st.thenScene;
-    std::string seen;
-    for (auto& n : scenes) seen += n + " ";
-    EXPECT_EQ(seen, "0.Splash 1.MainMenu 1.1.LoadingScreen 4.ClassRoom 1.1.LoadingScreen 1.MainMenu ");
-    ASSERT_EQ(first.width, 640);
-    ASSERT_EQ(first.height, 360);
-    EXPECT_GT(differingShare(first, selection), 0.2);
-}
-
-namespace {
-
 // The engine a window test plays, on its own data directory.
 struct WindowGame {
     std::string dataDir;
@@ -251,6 +151,10 @@ void clickAt(const sdl::WindowFrame& f, glm::vec2 s) {
     }
 }
 
+void closeAnyAd(Engine& e) {
+    if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
+}
+
 void pushKey(SDL_Keycode key) {
     SDL_Event ev{};
     ev.type = SDL_KEYDOWN;
@@ -260,6 +164,74 @@ void pushKey(SDL_Keycode key) {
 }
 
 }  // namespace
+
+TEST(WindowTest, AChildPlaysAClassAndComesHomeInTheRealWindow) {
+    if (!onPath("Xvfb"))
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup installs xvfb); the window is not tested";
+    Xvfb xvfb;
+    ASSERT_TRUE(startXvfb(xvfb));
+    WindowGame game("lh-window");
+    ASSERT_TRUE(game.engine);
+
+    sdl::setWindowOptions({640, 360, false});
+    sdl::Pixels first, selection;
+    // What a child does: play, the classroom, then home again; each press waits until its
+    // button has shown for half a second, so opening tweens have settled.
+    struct Step {
+        const char* press;
+        const char* thenScene;
+        bool done = false;
+    };
+    std::vector<Step> steps = {{"PlayBtn", "1.MainMenu"}, {"ClassRoomBtn", "4.ClassRoom"}, {"HomeBtn", "1.MainMenu"}};
+    size_t step = 0;
+    int64_t shownSince = 0, pressedAt = 0;
+    std::vector<std::string> scenes;
+    sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
+        if (f.number == 1) {
+            EXPECT_TRUE(sdl::readPixels(f.renderer, f.viewport, first));
+        }
+        if (scenes.empty() || scenes.back() != e.activeSceneName()) scenes.push_back(e.activeSceneName());
+        closeAnyAd(e);
+        // The loading screen runs on the wall clock (two 4 s trips); an unpaced window under
+        // Xvfb can draw a frame in a millisecond, so the cap is in frames and generous.
+        if (f.number > 40000 || step == steps.size()) return false;
+        Step& st = steps[step];
+        if (pressedAt > 0) {
+            // The press is done once its scene shows and the pressed button is gone.
+            SceneObject* still = e.find(st.press);
+            if (e.activeSceneName() != st.thenScene || (still && still->activeInHierarchy())) return true;
+            if (step == 0) {
+                if (f.number - pressedAt < 30) return true;
+                EXPECT_TRUE(sdl::readPixels(f.renderer, f.viewport, selection));
+            }
+            st.done = true;
+            ++step;
+            pressedAt = shownSince = 0;
+            return true;
+        }
+        SceneObject* button = e.find(st.press);
+        if (!button || !button->activeInHierarchy()) {
+            shownSince = 0;
+            return true;
+        }
+        if (shownSince == 0) shownSince = f.number;
+        if (f.number - shownSince < 30) return true;
+        clickAt(f, e.get<UiSystem>().screenCenterOf(*button->getComponent<RectTransform>()));
+        pressedAt = f.number;
+        return true;
+    });
+    int rc = sdl::runWindow(*game.engine, game.options);
+    sdl::setFrameHook(nullptr);
+
+    EXPECT_EQ(rc, 0);
+    for (const Step& st : steps) EXPECT_TRUE(st.done) << "pressing " << st.press << " did not lead to " << st.thenScene;
+    std::string seen;
+    for (auto& n : scenes) seen += n + " ";
+    EXPECT_EQ(seen, "0.Splash 1.MainMenu 1.1.LoadingScreen 4.ClassRoom 1.1.LoadingScreen 1.MainMenu ");
+    ASSERT_EQ(first.width, 640);
+    ASSERT_EQ(first.height, 360);
+    EXPECT_GT(differingShare(first, selection), 0.2);
+}
 
 TEST(WindowPlacementTest, AWindowLargerThanTheScreenIsClampedAndCentred) {
     struct Case {
@@ -451,6 +423,37 @@ void pushMouse(const sdl::WindowFrame& f, glm::vec2 s, Uint32 type) {
     SDL_PushEvent(&ev);
 }
 
+// Clicks named controls in turn ("/a/b" by path), each once it has shown for half a second so
+// tweens have settled: a UI control at its rectangle's centre, a world object through the camera.
+struct Presses {
+    std::vector<const char*> names;
+    size_t next = 0;
+    int64_t shownSince = 0;
+
+    bool done() const { return next == names.size(); }
+    const char* pending() const { return done() ? "" : names[next]; }
+    // One frame's turn; `ready` adds the control's own condition. False when a world object
+    // has no camera to be clicked through.
+    template <class Ready>
+    bool step(Engine& e, const sdl::WindowFrame& f, Ready ready) {
+        const char* name = names[next];
+        SceneObject* b = name[0] == '/' ? e.findPath(name) : e.find(name);
+        if (!b || !b->activeInHierarchy() || !ready(*b)) return shownSince = 0, true;
+        if (shownSince == 0) shownSince = f.number;
+        if (f.number - shownSince < 30) return true;
+        if (auto* rect = b->getComponent<RectTransform>()) {
+            clickAt(f, e.get<UiSystem>().screenCenterOf(*rect));
+        } else {
+            Camera* cam = Camera::main();
+            if (!cam) return false;
+            clickAt(f, glm::vec2(cam->worldToScreenPoint(b->transform().position())));
+        }
+        ++next;
+        shownSince = 0;
+        return true;
+    }
+};
+
 }  // namespace
 
 TEST(WindowTest, TheBurgerGameCatchesPiecesWithAHeldMouse) {
@@ -460,27 +463,16 @@ TEST(WindowTest, TheBurgerGameCatchesPiecesWithAHeldMouse) {
     WindowGame game("lh-window-burger");
     ASSERT_TRUE(game.engine);
     sdl::setWindowOptions({640, 360, false});
-    // Each press waits until its control has shown for half a second, so tweens have settled.
-    const std::vector<const char*> presses = {"MiniGamesBtn", "Icon1", "PlayBtn"};
-    size_t next = 0;
-    int64_t shownSince = 0;
+    Presses presses{{"MiniGamesBtn", "Icon1", "PlayBtn"}};
     int startCount = -1, lowest = -1;
     float startX = 0.f, farthest = 0.f;
     bool holding = false;
     sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
         if (f.number > 20000) return false;
-        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
-        if (next < presses.size()) {
-            SceneObject* b = e.find(presses[next]);
-            bool ready = b && b->activeInHierarchy() && (next != 2 || e.find("Stack"));
-            if (!ready) return shownSince = 0, true;
-            if (shownSince == 0) shownSince = f.number;
-            if (f.number - shownSince < 30) return true;
-            clickAt(f, e.get<UiSystem>().screenCenterOf(*b->getComponent<RectTransform>()));
-            ++next;
-            shownSince = 0;
-            return true;
-        }
+        closeAnyAd(e);
+        // The popup's Play belongs to the game once its stack is up.
+        if (!presses.done())
+            return presses.step(e, f, [&](SceneObject&) { return presses.next != 2 || e.find("Stack"); });
         SceneObject* stack = e.find("Stack");
         Camera* cam = Camera::main();
         if (!stack || !cam) return false;
@@ -512,7 +504,7 @@ TEST(WindowTest, TheBurgerGameCatchesPiecesWithAHeldMouse) {
     int rc = sdl::runWindow(*game.engine, game.options);
     sdl::setFrameHook(nullptr);
     EXPECT_EQ(rc, 0);
-    ASSERT_EQ(next, presses.size()) << "stopped before pressing " << (next < presses.size() ? presses[next] : "");
+    ASSERT_TRUE(presses.done()) << "stopped before pressing " << presses.pending();
     ASSERT_GE(startCount, 0) << "the burger game never came up";
     EXPECT_GE(startCount - lowest, 3) << "the held mouse caught " << startCount - lowest << " pieces";
     // Pieces may fall straight onto a plate left alone: the plate must have followed the mouse.
@@ -528,44 +520,23 @@ TEST(WindowTest, TheCardGameTurnsAPairUnderTheMouse) {
     WindowGame game("lh-window-cards");
     ASSERT_TRUE(game.engine);
     sdl::setWindowOptions({640, 360, false});
-    const std::vector<const char*> presses = {"MiniGamesBtn",
-                                              "/Canvas/MiniGames/Panel/NextBtn",
-                                              "/Canvas/MiniGames/Panel/NextBtn",
-                                              "/Canvas/MiniGames/Panel/NextBtn",
-                                              "/Canvas/MiniGames/Panel/Icons/Icon6",
-                                              "/CardCanvas/PopUp/Panel/PlayBtn",
-                                              "Card06",
-                                              "Card11"};
-    size_t next = 0;
-    int64_t shownSince = 0;
+    Presses presses{{"MiniGamesBtn", "/Canvas/MiniGames/Panel/NextBtn", "/Canvas/MiniGames/Panel/NextBtn",
+                     "/Canvas/MiniGames/Panel/NextBtn", "/Canvas/MiniGames/Panel/Icons/Icon6",
+                     "/CardCanvas/PopUp/Panel/PlayBtn", "Card06", "Card11"}};
     sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
         if (f.number > 20000) return false;
-        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
-        if (next == presses.size()) return Check::numberOfMatches < 1;
-        const char* name = presses[next];
-        SceneObject* b = name[0] == '/' ? e.findPath(name) : e.find(name);
-        auto* card = b ? b->getComponent<Check>() : nullptr;
+        closeAnyAd(e);
+        if (presses.done()) return Check::numberOfMatches < 1;
         // A card is ready once the table is unlocked and the card before it has turned.
-        bool ready = b && b->activeInHierarchy() &&
-                     (!card || (b->getComponent<BoxCollider2D>()->enabled() && Check::doCheck == int(next) - 6));
-        if (!ready) return shownSince = 0, true;
-        if (shownSince == 0) shownSince = f.number;
-        if (f.number - shownSince < 30) return true;
-        if (card) {
-            Camera* cam = Camera::main();
-            if (!cam) return false;
-            clickAt(f, glm::vec2(cam->worldToScreenPoint(b->transform().position())));
-        } else {
-            clickAt(f, e.get<UiSystem>().screenCenterOf(*b->getComponent<RectTransform>()));
-        }
-        ++next;
-        shownSince = 0;
-        return true;
+        return presses.step(e, f, [&](SceneObject& b) {
+            return !b.getComponent<Check>() ||
+                   (b.getComponent<BoxCollider2D>()->enabled() && Check::doCheck == int(presses.next) - 6);
+        });
     });
     int rc = sdl::runWindow(*game.engine, game.options);
     sdl::setFrameHook(nullptr);
     EXPECT_EQ(rc, 0);
-    ASSERT_EQ(next, presses.size()) << "stopped before pressing " << (next < presses.size() ? presses[next] : "");
+    ASSERT_TRUE(presses.done()) << "stopped before pressing " << presses.pending();
     EXPECT_EQ(Check::numberOfMatches, 1) << "the two hearts were not turned by the mouse";
 }
 
@@ -609,7 +580,7 @@ TEST(WindowTest, FingersAndTheWheelDriveThePinchZoomCamera) {
     std::string scene;
     sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
         if (f.number > 20000) return false;
-        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
+        closeAnyAd(e);
         Camera* cam = Camera::main();
         if (!zoom) {
             // Once the menu has started (and turned multi-touch off, as it does).
@@ -677,45 +648,26 @@ TEST(WindowTest, TheBowlGameDropsABallFromTheButtonUnderTheMouse) {
     WindowGame game("lh-window-bowls");
     ASSERT_TRUE(game.engine);
     sdl::setWindowOptions({640, 360, false});
-    const std::vector<const char*> presses = {"MiniGamesBtn",
-                                              "/Canvas/MiniGames/Panel/BackBtn",
-                                              "/Canvas/MiniGames/Panel/BackBtn",
-                                              "/Canvas/MiniGames/Panel/Icons/Icon3",
-                                              "/ColorCanvas/PopUp/Panel/PlayBtn",
-                                              "/Machine/Orange"};
-    size_t next = 0;
-    int64_t shownSince = 0;
+    Presses presses{{"MiniGamesBtn", "/Canvas/MiniGames/Panel/BackBtn", "/Canvas/MiniGames/Panel/BackBtn",
+                     "/Canvas/MiniGames/Panel/Icons/Icon3", "/ColorCanvas/PopUp/Panel/PlayBtn", "/Machine/Orange"}};
     std::string dropped;
     sdl::setFrameHook([&](Engine& e, const sdl::WindowFrame& f) {
         if (f.number > 20000) return false;
-        if (auto* ads = e.find<ads::AdsSimulator>(); ads && ads->showing()) ads->closeShowing();
-        if (next == presses.size()) {
+        closeAnyAd(e);
+        if (presses.done()) {
             e.forEachObject([&](SceneObject& o) {
                 if (o.name().ends_with("Ball(Clone)")) dropped = o.name();
             });
             return dropped.empty();
         }
-        const char* name = presses[next];
-        SceneObject* b = name[0] == '/' ? e.findPath(name) : e.find(name);
-        auto* button = b ? b->getComponent<Collider2D>() : nullptr;
-        bool ready = b && b->activeInHierarchy() && (!button || button->enabled());
-        if (!ready) return shownSince = 0, true;
-        if (shownSince == 0) shownSince = f.number;
-        if (f.number - shownSince < 30) return true;
-        if (button) {
-            Camera* cam = Camera::main();
-            if (!cam) return false;
-            clickAt(f, glm::vec2(cam->worldToScreenPoint(b->transform().position())));
-        } else {
-            clickAt(f, e.get<UiSystem>().screenCenterOf(*b->getComponent<RectTransform>()));
-        }
-        ++next;
-        shownSince = 0;
-        return true;
+        return presses.step(e, f, [](SceneObject& b) {
+            auto* button = b.getComponent<Collider2D>();
+            return !button || button->enabled();
+        });
     });
     int rc = sdl::runWindow(*game.engine, game.options);
     sdl::setFrameHook(nullptr);
     EXPECT_EQ(rc, 0);
-    ASSERT_EQ(next, presses.size()) << "stopped before pressing " << (next < presses.size() ? presses[next] : "");
+    ASSERT_TRUE(presses.done()) << "stopped before pressing " << presses.pending();
     EXPECT_EQ(dropped, "OrangeBall(Clone)") << "the click did not drop the orange ball";
 }
