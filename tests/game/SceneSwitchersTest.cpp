@@ -1,6 +1,9 @@
 #include "GameFixture.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <fstream>
 
 #include "app/Scene2.h"
 #include "app/SwitchScene.h"
@@ -112,6 +115,32 @@ TEST_F(SceneSwitchersTest, LoadsByBuildPositionAndRefusesPositionsOutsideTheList
     slider->NextScene(5);
     frames(1);
     EXPECT_EQ(engine->activeSceneName(), "Two");
+}
+
+// The game's own build list, read from its file, so a scene added to it needs no change here.
+class GameBuildListTest : public GameFixture {};
+
+TEST_F(GameBuildListTest, AMenuSwitcherPastTheEndNamesTheListsSizeAndLoadsNothing) {
+    std::ifstream in(std::string(LH_SOURCE_DIR) + "/scenes/build.json");
+    auto doc = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(doc.is_object() && doc["scenes"].is_array());
+    const int scenes = int(doc["scenes"].size());
+    ASSERT_GT(scenes, 3);
+    ASSERT_NO_FATAL_FAILURE(reachMainMenu());
+    auto* sw = engine->find("HowToPlayBtn")->getComponent<SwitchScene>();
+    ASSERT_NE(sw, nullptr);
+    // The first position past the end, and one far past it.
+    for (int bad : {scenes, 42}) {
+        platform::Log::clear();
+        sw->ChangeScene(bad);
+        frames(2);
+        EXPECT_EQ(count("SwitchScene.ChangeScene: no scene at build position " + std::to_string(bad) +
+                        " (the build list has " + std::to_string(scenes) + " scenes, 0 to " +
+                        std::to_string(scenes - 1) + ")"),
+                  1)
+            << platform::Log::lines().size() << " lines logged";
+        EXPECT_EQ(engine->activeSceneName(), "1.MainMenu");
+    }
 }
 
 }  // namespace
