@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <tuple>
 
 namespace platform {
 
@@ -39,7 +40,9 @@ std::pair<std::string, std::string> splitDot(const std::string& s) {
 }
 
 std::string parseTarget(const std::string& property, CurveTarget& t, Shape& shape) {
-    auto [head, rest] = splitDot(property);
+    // Named variables, not a structured binding: the lambdas below capture them.
+    std::string head, rest;
+    std::tie(head, rest) = splitDot(property);
     if (head.empty()) return "empty property";
     const std::string h = lower(head);
     auto vectorChannel = [&](int size) -> std::string {
