@@ -1,4 +1,5 @@
 #include "MiniGameFixture.h"
+#include "SceneLayout.h"
 
 #include "minigames/BurgerDrag.h"
 #include "minigames/Generate.h"
@@ -9,8 +10,13 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/physics/Rigidbody2D.h"
 #include "platform/registry/loader/Instantiate.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/store/PreferenceStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 using platform::Prefs;
@@ -306,6 +312,57 @@ TEST_F(WinCelebrationTest, NoLoopWithoutTheFirstEffectOrTheTimer) {
     PlayWinParticles(*self, effects, "Nowhere");
     seconds(6.0);
     EXPECT_TRUE(played().empty());
+}
+
+// The burger game on its own at a phone's 1280x720.
+class BurgerSceneTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        platform::Screen::setSize(1280, 720);
+        ASSERT_TRUE(engine->loadSceneNow("BurgerGame"));
+        frames(2);
+    }
+    void TearDown() override {
+        platform::Screen::setSize(1920, 1080);
+        GameFixture::TearDown();
+    }
+    ScreenRect rect(const char* p) {
+        return screenRectOf(*engine, *engine->findPath(p)->getComponent<platform::RectTransform>());
+    }
+};
+
+// A child who cannot read yet is shown how to play: a picture and a big Play button inside the
+// panel, no words; and every control of the game fits a finger.
+TEST_F(BurgerSceneTest, TheInstructionsArePicturesAndEveryControlFitsAFinger) {
+    std::vector<SceneObject*> all;
+    engine->forEachObject([&](SceneObject& o) { all.push_back(&o); });
+    for (auto* o : all) o->setActive(true);
+    frames(1);
+
+    SceneObject* popup = engine->findPath("/BurgerCanvas/PopUp");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->getComponentsInChildren<platform::Text>(true).empty()) << "the instructions use words";
+    auto* picture = engine->findPath("/BurgerCanvas/PopUp/Panel/Picture")->getComponent<platform::Image>();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(picture->sprite);
+    EXPECT_EQ(picture->sprite->name, "burger_howto");
+    const ScreenRect panel = rect("/BurgerCanvas/PopUp/Panel");
+    const ScreenRect shown = rect("/BurgerCanvas/PopUp/Panel/Picture");
+    const ScreenRect play = rect("/BurgerCanvas/PopUp/Panel/PlayBtn");
+    for (const ScreenRect& r : {shown, play})
+        EXPECT_TRUE(r.lo.x >= panel.lo.x && r.lo.y >= panel.lo.y && r.hi.x <= panel.hi.x && r.hi.y <= panel.hi.y)
+            << r.lo.x << "," << r.lo.y << " " << r.hi.x << "," << r.hi.y << " is outside the panel";
+    EXPECT_FALSE(shown.overlaps(play));
+
+    int controls = 0;
+    for (SceneObject* o : all) {
+        if (!o->getComponent<platform::Button>()) continue;
+        ++controls;
+        EXPECT_GE(screenRectOf(*engine, *o->getComponent<platform::RectTransform>()).shortSide(), 96.f)
+            << o->path() << " is too small for a finger";
+    }
+    EXPECT_GT(controls, 1);
 }
 
 }  // namespace
