@@ -316,9 +316,7 @@ protected:
 
 TEST_F(ColorMatchSceneTest, EveryControlFitsAFingerInTheGamesThreeByTwoView) {
     EXPECT_FLOAT_EQ(platform::Camera::main()->aspect(), 1.5f);
-    std::vector<SceneObject*> all;
-    engine->forEachObject([&](SceneObject& o) { all.push_back(&o); });
-    for (auto* o : all) o->setActive(true);
+    showEverything(*engine);
     frames(1);
     int controls = 0;
     engine->forEachObject([&](SceneObject& o) {

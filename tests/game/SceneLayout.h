@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 struct ScreenRect {
     glm::vec2 lo, hi;
@@ -29,6 +30,16 @@ inline ScreenRect screenRectOf(platform::Engine& engine, const platform::RectTra
 inline ScreenRect worldScreenRect(glm::vec2 lo, glm::vec2 hi) {
     platform::Camera* cam = platform::Camera::main();
     return {glm::vec2(cam->worldToScreenPoint({lo, 0.f})), glm::vec2(cam->worldToScreenPoint({hi, 0.f}))};
+}
+
+// Every object of the loaded scenes shown at once, as a layout test lays them out; the carousel
+// panel at the scale its open tween leaves, since it opens from zero height.
+inline void showEverything(platform::Engine& engine) {
+    std::vector<platform::SceneObject*> all;
+    engine.forEachObject([&](platform::SceneObject& o) { all.push_back(&o); });
+    for (auto* o : all) o->setActive(true);
+    if (auto* ring = engine.find("MiniGames"))
+        if (auto* panel = ring->transform().find("Panel")) panel->setLocalScale(glm::vec3(1.f, 0.8f, 1.f));
 }
 
 // Popups and the carousel cover the video button's band; the carousel also hides the button.

@@ -30,12 +30,7 @@ protected:
         GameManager::Instance().shapeSelection = 1;
         EXPECT_TRUE(engine->loadSceneNow(scene));
         frames(1);
-        std::vector<platform::SceneObject*> all;
-        engine->forEachObject([&](platform::SceneObject& o) { all.push_back(&o); });
-        for (auto* o : all) o->setActive(true);
-        // The carousel opens from zero height to the scale its open tween leaves.
-        if (auto* ring = engine->find("MiniGames"))
-            if (auto* panel = ring->transform().find("Panel")) panel->setLocalScale(glm::vec3(1.f, 0.8f, 1.f));
+        showEverything(*engine);
         frames(1);
         std::vector<std::pair<platform::SceneObject*, ScreenRect>> out;
         engine->forEachObject([&](platform::SceneObject& o) {

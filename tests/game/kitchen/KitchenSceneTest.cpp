@@ -62,12 +62,7 @@ TEST_F(KitchenSceneTest, StartsWithCustomersOffScreenBubblesClosedAndEveryPanelA
 }
 
 TEST_F(KitchenSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideoButton) {
-    std::vector<platform::SceneObject*> all;
-    engine->forEachObject([&](platform::SceneObject& o) { all.push_back(&o); });
-    for (auto* o : all) o->setActive(true);
-    // The carousel opens from zero height to the scale its open tween leaves.
-    if (auto* ring = engine->find("MiniGames"))
-        if (auto* panel = ring->transform().find("Panel")) panel->setLocalScale(glm::vec3(1.f, 0.8f, 1.f));
+    showEverything(*engine);
     frames(1);
     auto* offer = engine->findObjectOfType<RewardedVideoScript>();
     ASSERT_NE(offer, nullptr);
