@@ -335,9 +335,7 @@ protected:
 // A child who cannot read yet is shown how to play: a picture and a big Play button inside the
 // panel, no words; and every control of the game fits a finger.
 TEST_F(BurgerSceneTest, TheInstructionsArePicturesAndEveryControlFitsAFinger) {
-    std::vector<SceneObject*> all;
-    engine->forEachObject([&](SceneObject& o) { all.push_back(&o); });
-    for (auto* o : all) o->setActive(true);
+    showEverything(*engine);
     frames(1);
 
     SceneObject* popup = engine->findPath("/BurgerCanvas/PopUp");
@@ -356,12 +354,12 @@ TEST_F(BurgerSceneTest, TheInstructionsArePicturesAndEveryControlFitsAFinger) {
     EXPECT_FALSE(shown.overlaps(play));
 
     int controls = 0;
-    for (SceneObject* o : all) {
-        if (!o->getComponent<platform::Button>()) continue;
+    engine->forEachObject([&](SceneObject& o) {
+        if (!o.getComponent<platform::Button>()) return;
         ++controls;
-        EXPECT_GE(screenRectOf(*engine, *o->getComponent<platform::RectTransform>()).shortSide(), 96.f)
-            << o->path() << " is too small for a finger";
-    }
+        EXPECT_GE(screenRectOf(*engine, *o.getComponent<platform::RectTransform>()).shortSide(), 96.f)
+            << o.path() << " is too small for a finger";
+    });
     EXPECT_GT(controls, 1);
 }
 
