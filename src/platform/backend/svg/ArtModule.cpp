@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 #include <librsvg/rsvg.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,11 +120,6 @@ int renderSvg(const char* data, size_t size, int width, int height, uint8_t* rgb
     return result;
 }
 
-cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
-    return std::fwrite(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
-                                                                               : CAIRO_STATUS_WRITE_ERROR;
-}
-
 cairo_status_t readFrom(void* closure, unsigned char* data, unsigned int length) {
     return std::fread(data, 1, length, static_cast<FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
                                                                               : CAIRO_STATUS_READ_ERROR;
@@ -130,41 +127,35 @@ cairo_status_t readFrom(void* closure, unsigned char* data, unsigned int length)
 
 int writePng(const char* path, int width, int height, const uint8_t* rgba, char* error, size_t errorSize) {
     if (width <= 0 || height <= 0) return fail(error, errorSize, std::string(path) + ": an empty picture");
+    const size_t pixels = size_t(width) * size_t(height);
     bool opaque = true;
-    for (size_t i = 3; i < size_t(width) * size_t(height) * 4 && opaque; i += 4) opaque = rgba[i] == 255;
+    for (size_t i = 3; i < pixels * 4 && opaque; i += 4) opaque = rgba[i] == 255;
     // An opaque picture is written without an alpha channel.
-    cairo_surface_t* surface =
-        cairo_image_surface_create(opaque ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return fail(error, errorSize, std::string(path) + ": the picture is too large");
+    std::vector<uint8_t> rgb;
+    if (opaque) {
+        rgb.resize(pixels * 3);
+        for (size_t i = 0; i < pixels; ++i) std::memcpy(&rgb[i * 3], rgba + i * 4, 3);
     }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    int stride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y) {
-        uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-        const uint8_t* in = rgba + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x, in += 4) {
-            uint32_t a = in[3];
-            auto pre = [a](uint32_t c) { return (c * a + 127) / 255; };
-            row[x] = a << 24 | pre(in[0]) << 16 | pre(in[1]) << 8 | pre(in[2]);
-        }
-    }
-    cairo_surface_mark_dirty(surface);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(width);
+    image.height = png_uint_32(height);
+    image.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+    // A colouring is written every time the child leaves it: the default filter search and
+    // compression took a tenth of a second for a few kilobytes saved.
+    image.flags = PNG_IMAGE_FLAG_FAST;
     FILE* file = std::fopen(path, "wb");
     if (!file) {
         int e = errno;
-        cairo_surface_destroy(surface);
         return fail(error, errorSize, std::string("cannot write ") + path + ": " + std::strerror(e));
     }
-    cairo_status_t status = cairo_surface_write_to_png_stream(surface, &writeTo, file);
+    bool written = png_image_write_to_stdio(&image, file, 0, opaque ? rgb.data() : rgba, 0, nullptr) != 0;
+    std::string why = written ? "" : image.message;
+    png_image_free(&image);
     bool closed = std::fclose(file) == 0;
-    cairo_surface_destroy(surface);
-    if (status != CAIRO_STATUS_SUCCESS || !closed)
+    if (!written || !closed)
         return fail(error, errorSize,
-                    std::string("cannot write ") + path + ": " +
-                        (status != CAIRO_STATUS_SUCCESS ? cairo_status_to_string(status) : "the disk refused it"));
+                    std::string("cannot write ") + path + ": " + (written ? "the disk refused it" : "libpng: " + why));
     return 0;
 }
 
