@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace platform {
+class Registry;
+}
+
 // Run-wide choices that outlive scene loads but are never stored.
 class GameManager {
 public:
@@ -15,4 +19,7 @@ public:
 
     // A new run (or test) starts from the defaults.
     static void Reset();
+
+    // Makes the run-wide choices readable by scripts as GameManager.<field>.
+    static void Register(platform::Registry& registry);
 };

@@ -1,5 +1,6 @@
 #include "app/RegisterGame.h"
 
+#include "app/GameManager.h"
 #include "app/LoadScene.h"
 #include "app/LoadingScreen.h"
 #include "app/MainMenu.h"
@@ -100,6 +101,7 @@
 #include "services/ReportEvents.h"
 
 void registerGameComponents(platform::Registry& registry) {
+    GameManager::Register(registry);
     LoadScene::Register(registry);
     LoadingScreen::Register(registry);
     MainMenu::Register(registry);
