@@ -62,7 +62,8 @@ void BowlCheck::Won() {
     if (next) next->setActive(true);
     if (GenerateBowls* belts = beltsOf(*this))
         if (auto* animator = belts->getComponent<platform::Animator>()) animator->setEnabled(false);
-    PlayWinParticles(*this, levelWinParticles, "Sounds");
+    // The bowl game celebrates with whatever effects it has, even without the first.
+    PlayWinParticles(*this, levelWinParticles, "Sounds", false);
     if (CoinSystem* wallet = CoinSystem::instance.get()) wallet->AddCoins(kWinCoins);
     AnalyticsReporter::EventReport(analyticsScenes::MiniGame, analyticsGameEvents::GameCompleted,
                                    "Mini Game Bowl Completed ");

@@ -28,9 +28,9 @@ void playEffect(const Effects& effects, size_t index) {
 }
 
 // One pass of 5 s; its last tween starts the next.
-void celebrate(Ref<platform::Component> owner, Effects effects, std::string timerName) {
+void celebrate(Ref<platform::Component> owner, Effects effects, std::string timerName, bool guardFirst) {
     platform::Component* self = owner.get();
-    if (!self || effects.empty() || !effects.front()) return;
+    if (!self || effects.empty() || (guardFirst && !effects.front())) return;
     SceneObject* timer = findInOwnScene(*self, timerName);
     if (!timer) {
         platform::Log::warning("PlayWinParticles: no object '" + timerName + "' to time the celebration");
@@ -46,7 +46,7 @@ void celebrate(Ref<platform::Component> owner, Effects effects, std::string time
             playEffect(effects, 1);
             wait(1.8f, [=] {
                 playEffect(effects, 2);
-                wait(2.f, [=] { celebrate(owner, effects, timerName); });
+                wait(2.f, [=] { celebrate(owner, effects, timerName, guardFirst); });
             });
         });
     });
@@ -60,6 +60,7 @@ SceneObject* findInOwnScene(const platform::Component& self, const std::string& 
     return self.engine().find(name);
 }
 
-void PlayWinParticles(platform::Component& owner, const Effects& particles, const std::string& timerName) {
-    celebrate(Ref<platform::Component>(&owner), particles, timerName);
+void PlayWinParticles(platform::Component& owner, const Effects& particles, const std::string& timerName,
+                      bool guardFirst) {
+    celebrate(Ref<platform::Component>(&owner), particles, timerName, guardFirst);
 }

@@ -260,6 +260,19 @@ TEST_F(ColorMatchTest, AGameLeftWithoutItsButtonsCanBeWonNextTime) {
     EXPECT_EQ(coins(), 100);
 }
 
+TEST_F(ColorMatchTest, AWinMissingItsFirstStarEffectStillPlaysTheOthers) {
+    bowl("/Belts/Belt1/Blue")->levelWinParticles[0] = {};
+    nearlyFull();
+    drop("Blue", "/Belts/Belt1/Blue");
+    ASSERT_EQ(coins(), 50);
+    seconds(3.1);
+    std::vector<std::string> played;
+    for (auto& e : engine->transcript().eventsOfType("particle"))
+        if (e.value("op", "") == "play" && e.value("object", "").starts_with("WinStars"))
+            played.push_back(e.value("object", ""));
+    EXPECT_EQ(played, (std::vector<std::string>{"WinStars2", "WinStars3"}));
+}
+
 TEST(RandomizePositionTest, DealsThreeObjectsOntoTheirPlacesInEveryOrder) {
     platform::registerEngineComponents(platform::Registry::global());
     registerGameComponents(platform::Registry::global());
