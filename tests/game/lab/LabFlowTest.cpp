@@ -94,6 +94,30 @@ TEST_F(LabFlowTest, NextOpensThePanelsInOrderAndTheThirdPressLoadsTheSelectionOn
     EXPECT_EQ(sceneOps("load", "1.1.LoadingScreen"), 1);
 }
 
+TEST_F(LabFlowTest, ThePositionDiagnosticLogsLocalBeforeWorldAndNothingWithBothOff) {
+    SceneObject* holder = make("Holder");
+    holder->transform().setPosition({10.f, 0.f, 0.f});
+    SceneObject* watched = make("Watched", holder);
+    watched->transform().setLocalPosition({1.f, 2.f, 3.f});
+    lab->positionObj = watched->ref();
+    const std::string local = "(1.00, 2.00, 3.00)", world = "(11.00, 2.00, 3.00)";
+    struct Row {
+        bool printPos, local, world;
+        std::string line;
+    } rows[] = {
+        {true, true, true, local}, {true, false, true, world}, {true, false, false, ""}, {false, true, true, ""}};
+    for (const Row& r : rows) {
+        lab->printPos = r.printPos;
+        lab->local = r.local;
+        lab->world = r.world;
+        platform::Log::clear();
+        frames(3);
+        const std::string label = std::to_string(r.printPos) + std::to_string(r.local) + std::to_string(r.world);
+        EXPECT_EQ(count(local), r.line == local ? 3 : 0) << label;
+        EXPECT_EQ(count(world), r.line == world ? 3 : 0) << label;
+    }
+}
+
 TEST_F(LabFlowTest, ADoubleTapOnTheFirstMessageStillBringsTheGlassAndJugAndNoNext) {
     buildEggPanel();
     frames(1);
