@@ -139,6 +139,14 @@ void RewardedVideoScript::OfferPurchase(std::function<void()> onConfirm) {
     }
 }
 
+void RewardedVideoScript::PurchaseMade(const glm::vec3& at) {
+    NoPressed();
+    if (platform::ParticleSystem* stars = starParticlesUnlocking.get()) {
+        stars->transform().setPosition(at);
+        stars->Play();
+    }
+}
+
 void RewardedVideoScript::OpenMiniGameSelection() {
     // The carousel is its own component; until a scene has one, the popups stay as they are.
     if (!gameSelection || !platform::invokeMethod(*gameSelection, "ActivatePanel")) {

@@ -55,8 +55,10 @@ public:
     // Opens the purchase popup with its confirm button doing `onConfirm` alone, so a confirm
     // never also pays for an item offered earlier.
     void OfferPurchase(std::function<void()> onConfirm);
-    // The same, the confirm calling `buyer.MakePurchase()`; the buyer is held weakly, so a
-    // confirm after it is destroyed does nothing.
+    // A paid item: the popup closes and the unlock stars burst at the item.
+    void PurchaseMade(const glm::vec3& at);
+    // Opens the purchase popup, the confirm calling `buyer.MakePurchase()`; the buyer is held
+    // weakly, so a confirm after it is destroyed does nothing.
     template <class Buyer>
     void OfferPurchaseTo(Buyer& buyer) {
         OfferPurchase([self = platform::Ref<Buyer>(&buyer)] {

@@ -90,13 +90,7 @@ void UnlockingItems::MakePurchase() {
     CoinSystem* wallet = CoinSystem::instance.get();
     if (wallet && wallet->CanPurchaseItem(priceForUnlock)) {
         Prefs::SetInt(name(), 1);
-        if (offer) {
-            offer->NoPressed();
-            if (platform::ParticleSystem* stars = offer->starParticlesUnlocking.get()) {
-                stars->transform().setPosition(transform().position());
-                stars->Play();
-            }
-        }
+        if (offer) offer->PurchaseMade(transform().position());
         UnlockPurchasedItem();
         AnalyticsReporter::EventReport(analyticsScenes::Coins, analyticsGameEvents::UnlockItems, "  " + name());
         return;

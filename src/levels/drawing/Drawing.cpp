@@ -153,13 +153,7 @@ void Drawing::MakePurchase() {
     CoinSystem* wallet = CoinSystem::instance.get();
     if (wallet && wallet->CanPurchaseItem(kPicturePrice)) {
         Prefs::SetInt(unlockItemName, 1);
-        if (offer) {
-            offer->NoPressed();
-            if (platform::ParticleSystem* stars = offer->starParticlesUnlocking.get()) {
-                stars->transform().setPosition(transform().position());
-                stars->Play();
-            }
-        }
+        if (offer) offer->PurchaseMade(transform().position());
         UnlockPurchasedItem();
         AnalyticsReporter::EventReport(analyticsScenes::Coins, analyticsGameEvents::UnlockItems, "  " + unlockItemName);
         return;
