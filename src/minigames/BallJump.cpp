@@ -3,6 +3,7 @@
 #include "audio/AudioSounds.h"
 #include "audio/SoundManager.h"
 #include "minigames/GamePlayButtonStatus.h"
+#include "minigames/MiniGameExit.h"
 #include "minigames/Platforms.h"
 #include "minigames/WinCelebration.h"
 #include "platform/core/Engine.h"
@@ -110,19 +111,9 @@ void BallJump::ShowFailPanel() {
 
 void BallJump::GamePlaySettings() { UnderlyingScene::showGamePlayPanel(engine()); }
 
-void BallJump::LoadMain() {
-    engine().time().timeScale = 1.f;
-    GamePlaySettings();
-    engine().unloadSceneAsync(kScene);
-}
+void BallJump::LoadMain() { MiniGameExit::leave(engine(), kScene); }
 
-void BallJump::Retry() {
-    engine().time().timeScale = 1.f;
-    AnalyticsReporter::EventReport(analyticsScenes::MiniGame, analyticsGameEvents::PlayingAgain,
-                                   "Mini Game Bomb Again");
-    engine().unloadSceneAsync(kScene);
-    engine().loadScene(kScene, platform::LoadSceneMode::Additive);
-}
+void BallJump::Retry() { MiniGameExit::retry(engine(), kScene, "Mini Game Bomb Again"); }
 
 void BallJump::Register(platform::Registry& registry) {
     using B = BallJump;

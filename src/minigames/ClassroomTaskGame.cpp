@@ -3,6 +3,7 @@
 #include "economy/CoinSystem.h"
 #include "levels/classroom/ClassRoom.h"
 #include "minigames/GamePlayButtonStatus.h"
+#include "minigames/MiniGameExit.h"
 #include "minigames/WinCelebration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -100,20 +101,14 @@ void ClassroomTaskGame::Failed() {
 
 void ClassroomTaskGame::GamePlaySettings() { UnderlyingScene::showGamePlayPanel(engine()); }
 
-void ClassroomTaskGame::leave() {
-    GamePlaySettings();
-    engine().unloadSceneAsync(sceneName());
-}
+// These boards never pause the clock, so leaving leaves the time scale as it is.
+void ClassroomTaskGame::leave() { MiniGameExit::leave(engine(), sceneName(), false); }
 
 void ClassroomTaskGame::Next() { leave(); }
 void ClassroomTaskGame::LoadMain() { leave(); }
 
 void ClassroomTaskGame::Retry() {
-    const std::string scene = sceneName();
-    AnalyticsReporter::EventReport(analyticsScenes::MiniGame, analyticsGameEvents::PlayingAgain,
-                                   "Mini Game " + scene + " Again");
-    engine().unloadSceneAsync(scene);
-    engine().loadScene(scene, platform::LoadSceneMode::Additive);
+    MiniGameExit::retry(engine(), sceneName(), "Mini Game " + sceneName() + " Again", false);
 }
 
 void ClassroomTaskGame::Register(platform::Registry& registry) {

@@ -3,6 +3,7 @@
 #include "economy/CoinSystem.h"
 #include "minigames/BallJump.h"
 #include "minigames/GamePlayButtonStatus.h"
+#include "minigames/MiniGameExit.h"
 #include "minigames/WinCelebration.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -60,19 +61,16 @@ void Platforms::leave() {
     if (platform::Scene* scene = gameObject().scene())
         for (platform::SceneObject* root : scene->roots())
             for (Platforms* platform : root->getComponentsInChildren<Platforms>(true)) platform->setEnabled(false);
-    GamePlaySettings();
-    engine().unloadSceneAsync(BallJump::kScene);
+    MiniGameExit::leave(engine(), BallJump::kScene);
 }
 
 void Platforms::next12() {
-    engine().time().timeScale = 1.f;
     oneTime = false;
     leave();
 }
 
 void Platforms::LoadMain() {
     oneTime = false;
-    engine().time().timeScale = 1.f;
     leave();
 }
 
