@@ -18,24 +18,6 @@ using platform::SceneObject;
 
 bool BallJump::check = false;
 
-namespace {
-SceneObject* findBelow(SceneObject& object, const std::string& name) {
-    if (!object.activeInHierarchy() || object.isDestroying()) return nullptr;
-    if (object.name() == name) return &object;
-    for (platform::Transform* child : object.transform().children())
-        if (SceneObject* found = findBelow(child->gameObject(), name)) return found;
-    return nullptr;
-}
-
-// Only this game's own ball counts: a level under the game may have a ball of its own.
-SceneObject* findInSceneOnly(const platform::Component& self, const std::string& name) {
-    if (platform::Scene* scene = self.gameObject().scene())
-        for (SceneObject* root : scene->roots())
-            if (SceneObject* found = findBelow(*root, name)) return found;
-    return nullptr;
-}
-}  // namespace
-
 void hideJumpControls(platform::Component& self, SceneObject* canvas) {
     if (!canvas) canvas = findInOwnScene(self, "Canvas");
     if (!canvas) return;
@@ -95,7 +77,9 @@ void BallJump::Update() {
     }
     // Once the bar is full the game is won, and nothing may fail it afterwards.
     const bool won = Platforms::won();
-    SceneObject* named = findInSceneOnly(*this, "ball");
+    // Only this game's own ball counts: a level under the game may have a ball of its own.
+    platform::Scene* own = gameObject().scene();
+    SceneObject* named = own ? own->find("ball") : nullptr;
     if (!won && named && cam && named->transform().position().x < cam->transform().position().x - kLeftBehind) {
         hideJumpControls(*this, nullptr);
         invoke("ShowFailPanel", kFailPanelDelay);

@@ -14,14 +14,6 @@ using platform::SceneObject;
 namespace {
 using Effects = std::vector<Ref<ParticleSystem>>;
 
-SceneObject* findBelow(SceneObject& object, const std::string& name) {
-    if (!object.activeInHierarchy() || object.isDestroying()) return nullptr;
-    if (object.name() == name) return &object;
-    for (platform::Transform* child : object.transform().children())
-        if (SceneObject* found = findBelow(child->gameObject(), name)) return found;
-    return nullptr;
-}
-
 void playEffect(const Effects& effects, size_t index) {
     if (index < effects.size())
         if (ParticleSystem* effect = effects[index].get()) effect->Play();
@@ -55,8 +47,7 @@ void celebrate(Ref<platform::Component> owner, Effects effects, std::string time
 
 SceneObject* findInOwnScene(const platform::Component& self, const std::string& name) {
     if (platform::Scene* scene = self.gameObject().scene())
-        for (SceneObject* root : scene->roots())
-            if (SceneObject* found = findBelow(*root, name)) return found;
+        if (SceneObject* found = scene->find(name)) return found;
     return self.engine().find(name);
 }
 

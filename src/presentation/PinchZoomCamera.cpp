@@ -16,19 +16,10 @@ namespace {
 
 constexpr std::string_view kCanvasName = "DrawingPlaneCanvas";
 
-SceneObject* findBelow(SceneObject& o, std::string_view name) {
-    if (!o.activeInHierarchy() || o.isDestroying()) return nullptr;
-    if (o.name() == name) return &o;
-    for (platform::Transform* child : o.transform().children())
-        if (SceneObject* f = findBelow(child->gameObject(), name)) return f;
-    return nullptr;
-}
-
 // Own scene first: a scene loaded over this one may have a canvas of the same name.
 SceneObject* findCanvasObject(const platform::Component& self) {
     if (platform::Scene* scene = self.gameObject().scene())
-        for (SceneObject* root : scene->roots())
-            if (SceneObject* found = findBelow(*root, kCanvasName)) return found;
+        if (SceneObject* found = scene->find(kCanvasName)) return found;
     return self.engine().find(kCanvasName);
 }
 

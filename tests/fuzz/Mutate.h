@@ -2,7 +2,9 @@
 
 // The seeded mutator the fuzz tests share: a few edits of one input (bytes changed, inserted or
 // cut, a token of the format put in, a piece copied, the end cut off, a piece of another input
-// spliced in).
+// spliced in), and the two checks every fuzz test makes with it.
+
+#include <gtest/gtest.h>
 
 #include <random>
 #include <string>
@@ -47,6 +49,25 @@ inline std::string mutate(std::string s, const std::vector<std::string>& pool, c
         }
     }
     return s;
+}
+
+// `run` returns "" when an input keeps the invariants, else what broke.
+template <class Run>
+void expectSeedsClean(const std::vector<std::string>& corpus, Run run) {
+    ASSERT_GE(corpus.size(), 4u);
+    for (size_t i = 0; i < corpus.size(); ++i) EXPECT_EQ(run(corpus[i]), "") << "seed " << i;
+}
+
+// Stops at the first mutation that breaks an invariant, naming it and its input.
+template <class Run>
+void expectMutationsClean(const std::vector<std::string>& corpus, const std::vector<std::string>& tokens, unsigned seed,
+                          int rounds, Run run) {
+    ASSERT_FALSE(corpus.empty());
+    std::mt19937 rng(seed);
+    for (int i = 0; i < rounds; ++i) {
+        std::string input = mutate(corpus[static_cast<size_t>(i) % corpus.size()], corpus, tokens, rng);
+        ASSERT_EQ(run(input), "") << "mutation " << i << " of input:\n" << input;
+    }
 }
 
 }  // namespace fuzz

@@ -69,21 +69,10 @@ const std::vector<std::string> kTokens = {
     "[[[[[[[[[[",
 };
 
-TEST(SceneFuzzTest, EverySeedKeepsTheInvariants) {
-    auto corpus = seeds();
-    ASSERT_GE(corpus.size(), 4u);
-    for (size_t i = 0; i < corpus.size(); ++i) EXPECT_EQ(run(corpus[i]), "") << "seed " << i;
-}
+TEST(SceneFuzzTest, EverySeedKeepsTheInvariants) { fuzz::expectSeedsClean(seeds(), run); }
 
 TEST(SceneFuzzTest, SeededMutationsNeverBreakTheLoader) {
-    auto corpus = seeds();
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20240611);
-    for (int i = 0; i < 5000; ++i) {
-        std::string input = fuzz::mutate(corpus[static_cast<size_t>(i) % corpus.size()], corpus, kTokens, rng);
-        std::string fault = run(input);
-        ASSERT_EQ(fault, "") << "mutation " << i << " of input:\n" << input;
-    }
+    fuzz::expectMutationsClean(seeds(), kTokens, 20240611, 5000, run);
 }
 
 }  // namespace

@@ -120,21 +120,10 @@ const std::vector<std::string> kTokens = {
     "\x00",
 };
 
-TEST(ScriptFuzzTest, EverySeedKeepsTheInvariants) {
-    auto corpus = seeds();
-    ASSERT_GE(corpus.size(), 4u);
-    for (size_t i = 0; i < corpus.size(); ++i) EXPECT_EQ(run(corpus[i]), "") << "seed " << i;
-}
+TEST(ScriptFuzzTest, EverySeedKeepsTheInvariants) { fuzz::expectSeedsClean(seeds(), run); }
 
 TEST(ScriptFuzzTest, SeededMutationsNeverBreakTheParserOrRunner) {
-    auto corpus = seeds();
-    ASSERT_FALSE(corpus.empty());
-    std::mt19937 rng(20261224);
-    for (int i = 0; i < 3000; ++i) {
-        std::string input = fuzz::mutate(corpus[static_cast<size_t>(i) % corpus.size()], corpus, kTokens, rng);
-        std::string fault = run(input);
-        ASSERT_EQ(fault, "") << "mutation " << i << " of input:\n" << input;
-    }
+    fuzz::expectMutationsClean(seeds(), kTokens, 20261224, 3000, run);
 }
 
 }  // namespace

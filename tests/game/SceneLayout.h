@@ -3,10 +3,14 @@
 // Screen rectangles for the layout tests of shipped scenes: a control's box on screen, a world
 // box seen by the main camera, and whether an object sits in a popup or the carousel.
 
+#include "economy/RewardedVideoScript.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Physics3D.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiSystem.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -32,6 +36,22 @@ inline ScreenRect worldScreenRect(glm::vec2 lo, glm::vec2 hi) {
     return {glm::vec2(cam->worldToScreenPoint({lo, 0.f})), glm::vec2(cam->worldToScreenPoint({hi, 0.f}))};
 }
 
+// A 3D collider's box as the main camera shows it (items touched through their colliders).
+inline ScreenRect boxScreenRect(const platform::SceneObject& o, const platform::BoxCollider& box) {
+    glm::vec3 c = glm::vec3(o.transform().position()) + box.center * o.transform().lossyScale();
+    glm::vec3 h = box.size * o.transform().lossyScale() * 0.5f;
+    auto* cam = platform::Camera::main();
+    glm::vec2 a(cam->worldToScreenPoint(c - h)), b(cam->worldToScreenPoint(c + h));
+    return {glm::min(a, b), glm::max(a, b)};
+}
+
+// Where the video button can be: the range of its centres widened by half the button (180
+// canvas units, 1.8 world units, across).
+inline ScreenRect wanderBand(const RewardedVideoScript& offer) {
+    const glm::vec2 half(0.9f);
+    return worldScreenRect(glm::vec2(offer.minX, offer.minY) - half, glm::vec2(offer.maxX, offer.maxY) + half);
+}
+
 // Every object of the loaded scenes shown at once, as a layout test lays them out; the carousel
 // panel at the scale its open tween leaves, since it opens from zero height.
 inline void showEverything(platform::Engine& engine) {
@@ -50,4 +70,14 @@ inline bool inPopupOrCarousel(const platform::SceneObject& o) {
             return true;
     }
     return false;
+}
+
+// A control a finger can take, and (outside popups and the carousel, which hide the video
+// button) not where the video button wanders.
+inline void expectFitsAFingerClearOfTheVideoButton(const platform::SceneObject& o, const ScreenRect& r,
+                                                   const RewardedVideoScript& offer, const ScreenRect& wander) {
+    EXPECT_GE(r.shortSide(), 96.f) << o.path() << " is too small for a finger";
+    if (&o != offer.videoAdButton.get() && !inPopupOrCarousel(o)) {
+        EXPECT_FALSE(r.overlaps(wander)) << o.path() << " lies where the video button wanders";
+    }
 }

@@ -187,6 +187,22 @@ void Engine::forEachObject(const std::function<void(SceneObject&)>& fn) {
     if (dontDestroy_) visit(*dontDestroy_);
 }
 
+namespace {
+SceneObject* findActiveBelow(SceneObject& o, std::string_view name) {
+    if (!o.activeInHierarchy() || o.isDestroying()) return nullptr;
+    if (o.name() == name) return &o;
+    for (Transform* child : o.transform().children())
+        if (SceneObject* found = findActiveBelow(child->gameObject(), name)) return found;
+    return nullptr;
+}
+}  // namespace
+
+SceneObject* Scene::find(std::string_view name) const {
+    for (SceneObject* root : roots_)
+        if (SceneObject* found = findActiveBelow(*root, name)) return found;
+    return nullptr;
+}
+
 SceneObject* Engine::find(std::string_view name) {
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {

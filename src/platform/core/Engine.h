@@ -29,6 +29,9 @@ public:
     int buildIndex() const { return buildIndex_; }
     const std::vector<SceneObject*>& roots() const { return roots_; }
     bool isLoaded() const { return loaded_; }
+    // The first active object of that name in this scene only, depth first from the roots: a
+    // scene loaded over another asks for its own objects, not for a namesake underneath.
+    SceneObject* find(std::string_view name) const;
 
 private:
     friend class Engine;

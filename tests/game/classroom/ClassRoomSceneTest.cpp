@@ -45,9 +45,7 @@ protected:
 TEST_F(ClassRoomSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideoButton) {
     auto* offer = engine->findObjectOfType<RewardedVideoScript>();
     ASSERT_NE(offer, nullptr);
-    const glm::vec2 half(0.9f);  // the video button is 180 canvas units, 1.8 world units, across
-    const ScreenRect wander =
-        worldScreenRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
+    const ScreenRect wander = wanderBand(*offer);
 
     int controls = 0;
     engine->forEachObject([&](platform::SceneObject& o) {
@@ -66,10 +64,7 @@ TEST_F(ClassRoomSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVid
             return;
         }
         ++controls;
-        EXPECT_GE(r.shortSide(), 96.f) << o.path() << " is too small for a finger";
-        if (&o != offer->videoAdButton.get() && !inPopupOrCarousel(o)) {
-            EXPECT_FALSE(r.overlaps(wander)) << o.path() << " lies where the video button wanders";
-        }
+        expectFitsAFingerClearOfTheVideoButton(o, r, *offer, wander);
     });
     EXPECT_GT(controls, 40);
 }

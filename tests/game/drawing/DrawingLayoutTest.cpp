@@ -47,15 +47,8 @@ TEST_F(DrawingLayoutTest, BookControlsFitAFingerAndStayClearOfTheWanderingVideoB
     auto controls = controlsOf("3.Drawing");
     auto* offer = engine->findObjectOfType<RewardedVideoScript>();
     ASSERT_NE(offer, nullptr);
-    const glm::vec2 half(0.9f);
-    const ScreenRect wander =
-        worldScreenRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
-    for (auto& [o, r] : controls) {
-        EXPECT_GE(r.shortSide(), 96.f) << o->path() << " is too small for a finger";
-        if (o != offer->videoAdButton.get() && !inPopupOrCarousel(*o)) {
-            EXPECT_FALSE(r.overlaps(wander)) << o->path() << " lies where the video button wanders";
-        }
-    }
+    const ScreenRect wander = wanderBand(*offer);
+    for (auto& [o, r] : controls) expectFitsAFingerClearOfTheVideoButton(*o, r, *offer, wander);
     EXPECT_GT(controls.size(), 15u);
 }
 

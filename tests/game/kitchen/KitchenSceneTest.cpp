@@ -66,9 +66,7 @@ TEST_F(KitchenSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideo
     frames(1);
     auto* offer = engine->findObjectOfType<RewardedVideoScript>();
     ASSERT_NE(offer, nullptr);
-    const glm::vec2 half(0.9f);
-    const ScreenRect wander =
-        worldScreenRect(glm::vec2(offer->minX, offer->minY) - half, glm::vec2(offer->maxX, offer->maxY) + half);
+    const ScreenRect wander = wanderBand(*offer);
     int controls = 0;
     engine->forEachObject([&](platform::SceneObject& o) {
         ScreenRect r;
@@ -78,19 +76,12 @@ TEST_F(KitchenSceneTest, EveryControlFitsAFingerAndStaysClearOfTheWanderingVideo
             r = screenRectOf(*engine, *rt);
         } else if (auto* box = o.getComponent<platform::BoxCollider>(); box && !box->isTrigger) {
             // The rolling pin and the water jug are touched through their colliders.
-            glm::vec3 c = glm::vec3(o.transform().position()) + box->center * o.transform().lossyScale();
-            glm::vec3 h = box->size * o.transform().lossyScale() * 0.5f;
-            auto* cam = platform::Camera::main();
-            glm::vec2 a(cam->worldToScreenPoint(c - h)), b(cam->worldToScreenPoint(c + h));
-            r = {glm::min(a, b), glm::max(a, b)};
+            r = boxScreenRect(o, *box);
         } else {
             return;
         }
         ++controls;
-        EXPECT_GE(r.shortSide(), 96.f) << o.path() << " is too small for a finger";
-        if (&o != offer->videoAdButton.get() && !inPopupOrCarousel(o)) {
-            EXPECT_FALSE(r.overlaps(wander)) << o.path() << " lies where the video button wanders";
-        }
+        expectFitsAFingerClearOfTheVideoButton(o, r, *offer, wander);
     });
     EXPECT_GT(controls, 15);
 }

@@ -2,8 +2,7 @@
 
 #include "platform/render/Screen.h"
 #include "platform/services/paint/PaintCanvas.h"
-#include "presentation/AspectRatio.h"
-#include "presentation/AspectRatioMiniGame.h"
+#include "presentation/ScreenRatio.h"
 #include "presentation/PinchZoomCamera.h"
 #include "presentation/ScalePlaneWithWidthAndHeight.h"
 #include "presentation/UPixelPerfectCamera.h"
